@@ -1,0 +1,20 @@
+#include <ctime>
+
+#include "platform/clock.h"
+
+namespace brevanto {
+
+LocalDateTime SystemClock::now() const {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+            {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)}};
+}
+
+Clock::MonotonicTime SystemClock::monotonicNow() const {
+    return std::chrono::steady_clock::now();
+}
+
+}  // namespace brevanto
