@@ -1,0 +1,59 @@
+// The running totals' file, Log/EnergyTotalSolar.csv: one CR LF line with
+// the date the totals count from, the date of the write, and the total
+// solar and line energy in kWh with three decimals. Read once at start-up,
+// rewritten (atomically) at every day change, at the program's end and, as
+// a checkpoint, within a minute of a change. A file that cannot be read is
+// never overwritten: before the first write replaces it, it is renamed
+// aside as "EnergyTotalSolar.csv.unreadable-<Y>-<M>-<D>", so lifetime
+// totals are never silently lost. Main thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/backgroundfilewriter.h"
+#include "platform/localdatetime.h"
+#include "platform/services.h"
+
+namespace brevanto {
+
+struct Totals {
+    double solar = 0;  // TotalSolar, [A]
+    double line = 0;   // TotalLine, [B]
+
+    bool operator==(const Totals&) const = default;
+};
+
+class EnergyTotals {
+public:
+    EnergyTotals(const Services& services, BackgroundFileWriter& writer);
+    EnergyTotals(const EnergyTotals&) = delete;
+    EnergyTotals& operator=(const EnergyTotals&) = delete;
+
+    // Log/EnergyTotalSolar.csv, relative to the root.
+    static std::filesystem::path path();
+
+    // ReadEnergyTotals: the totals the file holds, with TotalsSince from its
+    // last line. A missing file gives nothing and TotalsSince today; one that
+    // cannot be read gives the box and the event "Error reading Total Energy
+    // Log.", nothing, and keeps TotalsSince as it was.
+    std::optional<Totals> Read(const LocalDate& today);
+    const std::string& TotalsSince() const { return m_since; }
+
+    // WriteEnergyTotals, with `today` the date of the write. "Error writing
+    // Total Energy Log." when it fails.
+    bool Write(const Totals& totals, const LocalDate& today);
+    // The same through the writer, when the totals differ from the file's.
+    void checkpoint(const Totals& totals, const LocalDate& today);
+
+private:
+    const Services& m_services;
+    BackgroundFileWriter& m_writer;
+    std::string m_since;
+    std::optional<Totals> m_written;
+    bool m_unreadableKept = true;
+    bool m_reportedCheckpointFailure = false;
+};
+
+}  // namespace brevanto
