@@ -12,8 +12,8 @@
 #include "link/frames.h"
 #include "platform/clock.h"
 #include "platform/queuedinvoker.h"
-#include "platform/testing/recordingeventsink.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/recordingeventsink.h"
+#include "support/recordingprompts.h"
 #include "support/simprocess.h"
 
 namespace brevanto {
@@ -46,8 +46,8 @@ int run() {
     const Services services{clock, format, prompts, mainThread, events, {}};
     LinkState linkState;
     linkState.setPhase(LinkPhase::Running);
-    InverterLink link(
-        prompts, events, [&] { return linkState.connected(); }, [] { return true; });
+    InverterLink link(prompts, events, [&] { return linkState.connected(); });
+    link.setShowAllErrors(true);
     if (link.open(sim.linkPath().string()) != 0) {
         std::fprintf(stderr, "cannot open %s\n", sim.linkPath().c_str());
         return 1;

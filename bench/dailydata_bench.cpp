@@ -7,8 +7,8 @@
 #include <string>
 
 #include "hub/hub.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/manualclock.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "linetiming.h"
 #include "link/frames.h"
 #include "link/inverterprotocol.h"
-#include "platform/testing/recordingeventsink.h"
+#include "support/recordingeventsink.h"
 #include "support/simprocess.h"
 
 namespace brevanto {

@@ -15,8 +15,8 @@
 #include <QTest>
 
 #include "platform/queuedinvoker.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/manualclock.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 #include "ui/amethyststyle.h"
 #include "ui/daychart.h"

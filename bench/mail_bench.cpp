@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "mail/maildelivery.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingeventsink.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/manualclock.h"
+#include "support/recordingeventsink.h"
+#include "support/recordingprompts.h"
 #include "support/smtpserverprocess.h"
 #include "support/tempdir.h"
 

@@ -47,8 +47,8 @@ InverterReadings aReading(int second) {
 
 // What the hub does on the main thread after each finished reading.
 void publishReading(MqttPublisher& publisher, const InverterReadings& readings) {
-    publisher.publishState(publishedState(displayTexts(readings), readings.line.LinePresent,
-                                          LinkPhase::Running, "92932004102453"));
+    publisher.publishState(
+        publishedState(makeReading(readings, LinkPhase::Running), "92932004102453"));
 }
 
 MqttSettings brokerAt(int port) {

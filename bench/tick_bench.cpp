@@ -11,9 +11,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "hub/windowcommands.h"
 #include "platform/clock.h"
 #include "platform/queuedinvoker.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 #include "support/waituntil.h"
 #include "ui/amethyststyle.h"
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_tick: the window was never shown\n");
         return 1;
     }
-    hub.TestClick(true);
-    hub.Connect1Click();
+    WindowCommands commands(hub);
+    commands.TestClick(true);
+    commands.Connect1Click();
     if (!testing::waitUntil([&] { return hub.acquisition().loopCount() >= 2; }, spin)) {
         std::fprintf(stderr, "bench_tick: test mode gave no readings\n");
         return 1;

@@ -18,9 +18,9 @@
 #include "acquisition/measurementcycle.h"
 #include "acquisition/readplot.h"
 #include "platform/clock.h"
-#include "platform/testing/recordingeventsink.h"
 #include "rawconnection.h"
 #include "support/childprocess.h"
+#include "support/recordingeventsink.h"
 #include "support/simprocess.h"
 #include "support/waituntil.h"
 #include "web/listensocket.h"
@@ -165,6 +165,7 @@ public:
         : m_web(web),
           m_services{m_clock, web.format, m_prompts, web.mainThread, m_lineEvents, {}},
           m_cycle(m_services, m_link, m_linkState) {
+        m_link.setShowAllErrors(true);
         m_linkState.setPhase(LinkPhase::Running);
         m_cycle.configure({1, " (Refresh = 1 sec.)"});
         m_cycle.timeBase().restart();
@@ -229,8 +230,7 @@ private:
     testing::RecordingEventSink m_lineEvents;
     SystemClock m_clock;
     LinkState m_linkState;
-    InverterLink m_link{m_prompts, m_lineEvents, [this] { return m_linkState.connected(); },
-                        [] { return true; }};
+    InverterLink m_link{m_prompts, m_lineEvents, [this] { return m_linkState.connected(); }};
     Services m_services;
     MeasurementCycle m_cycle;
     std::unique_ptr<ReadPlot> m_reader;

@@ -34,6 +34,8 @@ public:
     void configure(ReadingSettings settings) { m_cycle.configure(std::move(settings)); }
 
     const InverterReadings& readings() const { return m_cycle.readings(); }
+    // The readings as they are now, as numbers: what the display shows.
+    Reading reading() const { return m_cycle.reading(); }
     // What the scheduler sets back and restores between cycles: the day's
     // energy, the reported mode switch and the line's fault state.
     ComputedValues& computed() { return m_cycle.readings().computed; }
@@ -41,8 +43,9 @@ public:
     LineState& lineState() { return m_cycle.readings().line; }
     // The day change: the next energy step counts from now.
     void restartEnergyCount() { m_cycle.timeBase().restart(); }
-    // Told on the main thread after every finished cycle, in the order added.
-    [[nodiscard]] Subscription addReadingListener(Listeners<InverterReadings>::Listener listener) {
+    // Told on the main thread after every finished cycle, in the order added,
+    // with the cycle's reading.
+    [[nodiscard]] Subscription addReadingListener(Listeners<Reading>::Listener listener) {
         return m_readingListeners.add(std::move(listener));
     }
 
@@ -75,7 +78,7 @@ private:
 
     QueuedInvoker& m_mainThread;
     MeasurementCycle m_cycle;
-    Listeners<InverterReadings> m_readingListeners;
+    Listeners<Reading> m_readingListeners;
     // Read by the reading thread between cycles.
     std::atomic<bool> m_onRequestOnly{false};
     std::atomic<bool> m_stopReading{true};

@@ -20,31 +20,24 @@ std::array<double, kComputedValueCount> computedInPanelOrder(const ComputedValue
             values.LineEnergyAct, values.TotalSolar, values.TotalLine};
 }
 
-PanelNumbers panelNumbers(const DisplayTexts& texts) {
-    PanelNumbers numbers;
-    for (std::size_t i = 0; i < texts.basic.size(); ++i) {
-        numbers.basic[i] = parseLeadingNumber(texts.basic[i]);
-    }
-    for (std::size_t i = 0; i < texts.computed.size(); ++i) {
-        numbers.computed[i] = parseLeadingNumber(texts.computed[i]);
-    }
-    return numbers;
+ComputedValues computedFromPanelOrder(const std::array<double, kComputedValueCount>& values) {
+    return {values[0], values[1], values[2], values[3], values[4], values[5]};
 }
 
-DisplayTexts displayTexts(const InverterReadings& readings) {
+DisplayTexts displayTexts(const Reading& reading) {
     DisplayTexts texts;
     for (int k = 1; k <= kBasicVariableCount; ++k) {
-        texts.basic[static_cast<std::size_t>(k - 1)] = readings.basic[static_cast<std::size_t>(k)];
+        texts.basic[static_cast<std::size_t>(k - 1)] = reading.digits[static_cast<std::size_t>(k)];
     }
     texts.basic[kBatteryVoltage - 1] =
-        readings.basic[kBatteryVoltage] + "[" + readings.SccBatteryVoltage + "]";
-    const auto computed = computedInPanelOrder(readings.computed);
+        reading.digits[kBatteryVoltage] + "[" + reading.chargerDigits + "]";
+    const auto computed = computedInPanelOrder(reading.computed);
     for (std::size_t i = 0; i < computed.size(); ++i) {
         texts.computed[i] = formatFixed(computed[i], kComputedDecimals);
     }
-    texts.mode = readings.state.InverterMode;
-    texts.battery = readings.state.BatteryState;
-    texts.load = readings.state.EnergySource;
+    texts.mode = reading.mode;
+    texts.battery = reading.batteryState;
+    texts.load = reading.energySource;
     return texts;
 }
 

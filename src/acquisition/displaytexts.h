@@ -3,12 +3,11 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include "acquisition/basicvariables.h"
 #include "acquisition/computedvalues.h"
-#include "acquisition/inverterreadings.h"
+#include "acquisition/reading.h"
 
 namespace brevanto {
 
@@ -28,19 +27,12 @@ struct DisplayTexts {
     bool operator==(const DisplayTexts&) const = default;
 };
 
-// The battery voltage panel also shows the charge controller's view of the
-// battery, "52.10[52.20]"; energies and power show three decimals.
-DisplayTexts displayTexts(const InverterReadings& readings);
+// The readings show the unit's own digits; the battery voltage panel also
+// shows the charge controller's view of the battery, "52.10[52.20]";
+// energies and power show three decimals.
+DisplayTexts displayTexts(const Reading& reading);
 
 std::array<double, kComputedValueCount> computedInPanelOrder(const ComputedValues& values);
-
-// The panels as numbers, for the programs that read them (a scrape, a
-// broker): "---" and any other text without a leading number is none, and
-// "52.10[52.20]" is 52.1.
-struct PanelNumbers {
-    std::array<std::optional<double>, kBasicVariableCount> basic{};
-    std::array<std::optional<double>, kComputedValueCount> computed{};
-};
-PanelNumbers panelNumbers(const DisplayTexts& texts);
+ComputedValues computedFromPanelOrder(const std::array<double, kComputedValueCount>& values);
 
 }  // namespace brevanto

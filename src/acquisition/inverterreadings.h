@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "acquisition/basicvariables.h"
@@ -13,6 +14,7 @@
 #include "acquisition/readtimebase.h"
 #include "link/inverterprotocol.h"
 #include "link/replyfields.h"
+#include "platform/localdatetime.h"
 
 namespace brevanto {
 
@@ -27,7 +29,8 @@ struct InverterReadings {
     bool StatusValid = false;
     int ElapsedSeconds = 0;
     // Date and time of the last cycle whose two reads succeeded, and the
-    // web refresh note.
+    // page's stamp for it with the web refresh note.
+    std::optional<LocalDateTime> MeasTime;
     std::string MeasTimeText;
     ComputedValues computed;
 };

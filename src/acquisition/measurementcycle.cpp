@@ -61,9 +61,14 @@ void MeasurementCycle::finishCycle(bool testMode) {
     if (r.StatusValid && r.MainValuesValid) {
         const LocalDateTime now = m_services.clock.now();
         const DateTimeFormat& format = m_services.format;
+        r.MeasTime = now;
         r.MeasTimeText = format.formatDate(now.date) + " - " + format.formatTime(now.time) +
                          m_settings.refreshNote;
     }
+}
+
+Reading MeasurementCycle::reading() const {
+    return makeReading(m_readings, m_linkState.phase());
 }
 
 }  // namespace brevanto

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "acquisition/inverterreadings.h"
+#include "acquisition/reading.h"
 #include "acquisition/readingsettings.h"
 #include "acquisition/readtimebase.h"
 #include "link/inverterlink.h"
@@ -26,6 +27,8 @@ public:
     void ReadInverter(const std::function<void()>& finished = {});
 
     const InverterReadings& readings() const { return m_readings; }
+    // The readings as they are now, as numbers, with the link's phase.
+    Reading reading() const;
     InverterReadings& readings() { return m_readings; }
     ReadTimeBase& timeBase() { return m_timeBase; }
     void configure(ReadingSettings settings) { m_settings = std::move(settings); }

@@ -18,6 +18,9 @@ inline constexpr std::array<const char*, kBasicVariableCount> kReadingKeys = {
     "output_voltage",   "output_apparent_power", "output_active_power",
     "load_percent",     "heat_sink_temperature", "bus_voltage"};
 
+// The charge controller's own battery voltage, which has no panel of its own.
+inline constexpr const char* kChargerBatteryVoltageKey = "charger_battery_voltage";
+
 // SolarEnergy, SolarPower, LineEnergyApp, LineEnergyAct, TotalSolar, TotalLine.
 inline constexpr std::array<const char*, kComputedValueCount> kComputedKeys = {
     "solar_energy_today", "solar_power",        "line_energy_apparent_today",

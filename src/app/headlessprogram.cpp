@@ -13,6 +13,7 @@ HeadlessProgram::HeadlessProgram(QCoreApplication& application, ShutdownSignals&
     m_hub = std::make_unique<Hub>(HubEnvironment{clock, DateTimeFormat::fromEnvironment(),
                                                  m_prompts, m_mainThread, folders.workingDirectory,
                                                  folders.settingsFile, true});
+    m_commands = std::make_unique<WindowCommands>(*m_hub);
     m_prompts.setJournal(&m_hub->eventLog());
     m_timers = bindHubTimers(*m_hub);
     m_hub->FormCreate();
@@ -33,7 +34,7 @@ HeadlessProgram::~HeadlessProgram() {
 }
 
 void HeadlessProgram::start() {
-    m_hub->FormShow();
+    m_commands->FormShow();
 }
 
 void HeadlessProgram::close() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hub/hub.h"
+#include "hub/windowcommands.h"
 #include "platform/clock.h"
 #include "platform/journalprompts.h"
 #include "platform/queuedinvoker.h"
@@ -42,6 +43,7 @@ private:
     EventLoopDrain m_drain{m_mainThread};
     JournalPrompts m_prompts;
     std::unique_ptr<Hub> m_hub;
+    std::unique_ptr<WindowCommands> m_commands;
     std::vector<std::unique_ptr<TimerBinding>> m_timers;
 };
 

@@ -34,7 +34,7 @@ int runDesktop(int& argc, char** argv, bool allErrors) {
                     applyAmethystStyle(application);
                     SystemClock clock;
                     BrevantoProgram program(application, shutdownSignals, clock, startFolders());
-                    program.hub().setShowAllErrors(allErrors);
+                    program.hub().link().setShowAllErrors(allErrors);
                     program.show();
                     return BrevantoApplication::exec();
                 },
@@ -50,7 +50,7 @@ int runHeadless(int& argc, char** argv, bool allErrors) {
             ShutdownSignals shutdownSignals;
             SystemClock clock;
             HeadlessProgram program(application, shutdownSignals, clock, startFolders());
-            program.hub().setShowAllErrors(allErrors);
+            program.hub().link().setShowAllErrors(allErrors);
             program.start();
             return HeadlessApplication::exec();
         },

@@ -3,7 +3,6 @@
 #include "charts/daychartpage.h"
 #include "hub/programidentity.h"
 #include "link/portmap.h"
-#include "publish/journalevents.h"
 #include "store/componentsettings.h"
 #include "store/logdirectory.h"
 
@@ -11,77 +10,58 @@ namespace brevanto {
 
 Hub::Hub(HubEnvironment environment)
     : m_format(std::move(environment.format)),
-      m_eventLog(m_eventList, environment.clock, m_format, environment.prompts,
-                 environment.workingDirectory),
+      m_eventLog(environment.clock, m_format, environment.prompts, environment.workingDirectory),
       m_services{environment.clock,   m_format,   environment.prompts,
                  environment.invoker, m_eventLog, environment.workingDirectory},
       m_settings(SettingsFile(environment.settingsPath, m_format), m_eventLog),
-      m_link(
-          m_services.prompts, m_eventLog, [this] { return m_linkState.connected(); },
-          [this] { return m_showAllErrors.load(); }),
+      m_link(m_services.prompts, m_eventLog, [this] { return m_linkState.connected(); }),
       m_acquisition(m_services, m_link, m_linkState, m_timers.Timer1),
       m_display(m_services, m_pages, m_acquisition),
       m_reqByWeb(m_eventLog, m_settings, m_acquisition),
-      m_background(std::make_unique<ThreadBackgroundWork>(m_services.mainThread)),
       m_connection(
           m_link, m_linkState, m_eventLog, [this] { return PortMap(m_settings.portOverrides()); },
           [this] { return connectionSettings(m_settings.AppSettings()); },
-          m_timers.connectionTimers(), connectionHooks(), m_background.get(),
-          &m_services.mainThread),
+          m_timers.connectionTimers(), connectionHooks(), &m_services.mainThread),
+      m_metrics(m_display, m_acquisition, m_link, m_linkState,
+                [this] { return m_connection.reconnects(); }),
       m_mail(
           m_services, [this] { return mailSettings(m_settings.AppSettings()); },
           std::move(environment.mailDelivery)),
-      m_scheduler(
-          m_services,
-          {m_settings, m_timers, m_acquisition, m_eventLog, m_eventList, m_dailyData, m_mail},
-          schedulerHooks()),
-      m_publisher(
-          [this](const std::string& line) {
-              m_services.mainThread.post([this, line] { m_eventLog.WriteEvent(line); });
-          },
-          kProgramVersion),
+      m_scheduler(m_services,
+                  {m_settings, m_timers, m_acquisition, m_connection, m_eventLog, m_eventLog.list(),
+                   m_dailyData, m_mail},
+                  schedulerHooks()),
+      m_mqtt(m_services, m_eventLog, m_acquisition, m_linkState, kProgramVersion),
       m_web(m_services,
-            {m_pages, m_eventList, m_settings, [this] { m_acquisition.wakeForWeb(); },
+            {m_pages, m_eventLog.list(), m_settings, [this] { m_acquisition.wakeForWeb(); },
              [this] { m_display.requestRefresh(); }, [this] { return chartPage(); },
-             [this] { return metrics(); }},
+             [this] { return m_metrics.values(); }},
             environment.serveWeb, environment.webServer) {
     makeLogDirectory(m_services.root, m_services.prompts);
     m_pages.BuildPageTemplates();
-    m_eventList.clear();
+    m_eventLog.list().clear();
     m_display.showClock();
     m_settings.loadAtConstruction(m_services.clock.now().date);
     m_timers.SetLogInterval(m_settings.AppSettings());
     m_display.page().writeFooters(webTitle());
-    m_metricsFeed = m_display.textsListeners().add([this](const DisplayTexts& texts) {
-        m_metrics.update(texts, m_acquisition.loopCount(), m_connection.reconnects());
-    });
-    m_publisherFeed = m_acquisition.addReadingListener(
-        [this](const InverterReadings& readings) { publishReading(readings); });
-    m_eventLog.setMessageListener([this](std::string_view message) {
-        if (const auto kind = publishedEventKind(message)) {
-            m_publisher.publishEvent(*kind, message);
-        }
-    });
 }
 
 Hub::~Hub() {
     // No request may reach what goes next.
     m_web.stop();
     m_acquisition.stop();
-    m_publisher.stop();
+    m_mqtt.stop();
     // A search still running refers to the connection manager: let it end,
     // serving what it asks of the main thread (a message box), then run what
     // it handed back while everything it touches still lives.
-    m_services.mainThread.serveUntil([this] { return m_background->idle(); }, "a port search");
-    m_background.reset();
+    m_connection.finishBackground();
     m_mail.stop();
     // The checkpoints still queued reach the disk, and what they report runs
     // while the logs they report to still live.
     m_dailyData.writer().drain();
     m_services.mainThread.runPending();
-    // No thread writes to the journal any more, and the publisher goes
-    // before the journal does: its lines stop here.
-    m_eventLog.setMessageListener({});
+    // No thread writes to the journal any more; the MQTT feed, which
+    // listens to it, goes before it does.
 }
 
 ConnectionHooks Hub::connectionHooks() {
@@ -95,8 +75,6 @@ SchedulerHooks Hub::schedulerHooks() {
     SchedulerHooks hooks;
     hooks.showClock = [this] { m_display.showClock(); };
     hooks.updateDisplay = [this] { m_display.UpdateDisplay(); };
-    hooks.reconnectWatchdog = [this] { m_connection.ReconnectWatchdog(); };
-    hooks.rememberLoopCount = [this] { m_connection.setLastLoopCount(m_acquisition.loopCount()); };
     hooks.shownTexts = [this]() -> const DisplayTexts& { return m_display.texts(); };
     hooks.showComputed = [this](std::span<const int> panels) { m_display.showComputed(panels); };
     hooks.showTotalsSince = [this](const std::string& since) { m_display.showTotalsSince(since); };
@@ -130,28 +108,7 @@ void Hub::ApplySettings() {
     // The dialog's copy, which every caller has just made equal to the live
     // settings (at start, and by Apply).
     m_reqByWeb.setBox(m_settings.PendingSettings().reqByWeb);
-    configurePublisher(settings);
-}
-
-// A section that cannot be used is said once, not at every apply.
-void Hub::configurePublisher(const TDati& settings) {
-    MqttSettingsCheck mqtt = checkMqttSettings(settings);
-    if (mqtt.problem != m_publishingProblem && !mqtt.problem.empty()) {
-        m_eventLog.WriteEvent("MQTT not started: " + mqtt.problem + ".");
-    }
-    m_publishingProblem = mqtt.problem;
-    m_publishing = mqtt.settings.has_value();
-    m_publisher.configure(std::move(mqtt.settings));
-}
-
-void Hub::publishReading(const InverterReadings& readings) {
-    if (!m_publishing) {
-        return;
-    }
-    const LinkState::Snapshot link = m_linkState.snapshot();
-    m_publisher.publishState(
-        publishedState(displayTexts(readings), readings.line.LinePresent, link.phase,
-                       inverterTopicId(m_linkState.inverterSerial(), link.testChecked)));
+    m_mqtt.configure(settings);
 }
 
 void Hub::CommitPendingSettings() {
@@ -173,50 +130,8 @@ std::string Hub::chartPage() const {
                               "Brevanto - " + m_format.formatDate(m_services.clock.now().date));
 }
 
-// On a connection thread, like the chart page.
-MetricsValues Hub::metrics() const {
-    MetricsValues values = m_metrics.values();
-    values.connected = m_linkState.connected();
-    const ExchangeFailures& failures = m_link.failures();
-    values.exchangesNotSent = failures.notSent;
-    values.exchangesWithoutReply = failures.noReply;
-    values.exchangesWithBadReply = failures.badReply;
-    return values;
-}
-
 std::filesystem::path Hub::computedLogFile() const {
     return m_services.root / m_dailyData.computed().currentPath();
-}
-
-void Hub::FormShow() {
-    if (m_settings.AppSettings().autoConnect && m_firstShow) {
-        m_connection.ConnectInverter([this] { m_display.UpdateDisplay(); });
-        m_firstShow = false;
-    }
-}
-
-void Hub::TestClick(bool checked) {
-    m_linkState.setTestChecked(checked);
-    m_connection.TestClick();
-}
-
-void Hub::Button4Click() {
-    if (m_services.prompts.ask("Event log will be deleted. Are you sure?") != PromptAnswer::No) {
-        m_eventList.clear();
-    }
-}
-
-CloseOutcome Hub::FormClose() {
-    if (!m_reallyClose) {
-        return CloseOutcome::ToTray;
-    }
-    if (m_services.prompts.ask("Close Brevanto?") == PromptAnswer::No) {
-        m_reallyClose = false;
-        m_eventLog.WriteEvent("Closing program aborted.");
-        return CloseOutcome::Aborted;
-    }
-    ShutDown();
-    return CloseOutcome::Closed;
 }
 
 void Hub::ShutDown() {
@@ -233,7 +148,7 @@ void Hub::ShutDown() {
     }
     m_scheduler.writeAtClose();
     m_mail.drainAtClose();
-    m_publisher.stop();
+    m_mqtt.stop();
 }
 
 }  // namespace brevanto

@@ -1,27 +1,24 @@
 // The program's composition root: it builds the components in the order the
 // program starts, applies the settings to each of them in turn, and takes
 // them down at the end. It holds no logic of its own: the windows take the
-// hub, or the component they show, and forward their commands here. The
-// whole life of the program runs and is tested without widgets. Everything
-// here belongs to the main thread.
+// hub, or the component they show, and give their commands through
+// WindowCommands. The whole life of the program runs and is tested without
+// widgets. Everything here belongs to the main thread.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
-#include <memory>
 
 #include "acquisition/acquisition.h"
 #include "charts/todayscurves.h"
 #include "hub/maindisplay.h"
-#include "hub/metricssnapshot.h"
+#include "hub/metricsfeed.h"
 #include "hub/reqbywebbox.h"
 #include "link/connectionmanager.h"
 #include "link/inverterlink.h"
 #include "mail/maildelivery.h"
 #include "mail/mailworker.h"
-#include "platform/backgroundwork.h"
 #include "platform/services.h"
-#include "publish/mqttpublisher.h"
+#include "publish/mqttfeed.h"
 #include "schedule/maintimers.h"
 #include "schedule/scheduler.h"
 #include "store/dailydata.h"
@@ -57,12 +54,6 @@ struct SettingsDialogSeam {
     ReqByWebDialogBoxes reqByWeb{};
 };
 
-enum class CloseOutcome {
-    ToTray,   // the window's own close button: the program goes on in the tray
-    Aborted,  // "Close Brevanto?" answered No
-    Closed,   // everything is taken down and written; the window may go
-};
-
 class Hub {
 public:
     // The main window's construction: the components, the suspended reading
@@ -76,9 +67,6 @@ public:
     // The creation step after the construction: names the day's event file,
     // reloads it, and applies the settings (which starts the web server).
     void FormCreate();
-    // Every show of the main window; the first one connects when AutoConnect
-    // is on.
-    void FormShow();
     // Puts the live settings into effect, component by component.
     void ApplySettings();
     // The settings dialog's "Apply": its working copy becomes the live
@@ -92,35 +80,24 @@ public:
     void TimerTimer() { m_scheduler.TimerTimer(); }
     void TimerConnectTimer() { m_connection.TimerConnectTimer(); }
 
-    // The window's commands.
-    void Connect1Click() { m_connection.ConnectInverter(); }
-    void Button1Click() { m_connection.Button1Click(); }
-    void TestClick(bool checked);
-    // "Clear>>": empties the event pane after asking; the file is not touched.
-    void Button4Click();
-    // "Display all errors on log ".
-    void setShowAllErrors(bool show) { m_showAllErrors = show; }
-    bool showAllErrors() const { return m_showAllErrors; }
     // Today, for the dialog's time pickers.
     LocalDate today() const { return m_services.clock.now().date; }
     // Today's computed-values file, which the test mail attaches when it is there.
     std::filesystem::path computedLogFile() const;
 
-    // Set by the two "Close" commands.
-    void setReallyClose(bool reallyClose) { m_reallyClose = reallyClose; }
-    bool ReallyClose() const { return m_reallyClose; }
-    // A close request: to the tray, or the question and, on Yes, ShutDown().
-    CloseOutcome FormClose();
     // Stops the reading thread, the timers and the port and writes the
     // close-time files. Runs once; a signal's end and "Close" both come here.
     void ShutDown();
     bool isShutDown() const { return m_shutDown; }
 
     // The components, for the windows that show them and for tests.
+    const Services& services() const { return m_services; }
     EventLog& eventLog() { return m_eventLog; }
-    EventList& eventList() { return m_eventList; }
+    EventList& eventList() { return m_eventLog.list(); }
     PageTemplates& pages() { return m_pages; }
     LinkState& linkState() { return m_linkState; }
+    InverterLink& link() { return m_link; }
+    ConnectionManager& connection() { return m_connection; }
     SettingsStore& settings() { return m_settings; }
     MainTimers& timers() { return m_timers; }
     Acquisition& acquisition() { return m_acquisition; }
@@ -131,51 +108,40 @@ public:
     Scheduler& scheduler() { return m_scheduler; }
     MailWorker& mail() { return m_mail; }
     TodaysCurves& todaysCurves() { return m_todaysCurves; }
-    MqttPublisher& publisher() { return m_publisher; }
+    MqttFeed& mqtt() { return m_mqtt; }
     // Where Log/ is: the earlier days' files are found under it.
     const std::filesystem::path& workingDirectory() const { return m_services.root; }
     const DateTimeFormat& format() const { return m_format; }
 
 private:
     std::string chartPage() const;
-    MetricsValues metrics() const;
     ConnectionHooks connectionHooks();
     SchedulerHooks schedulerHooks();
-    void configurePublisher(const TDati& settings);
-    void publishReading(const InverterReadings& readings);
 
+    // In the order the program builds them; they go the other way round.
     DateTimeFormat m_format;
-    EventList m_eventList;
     EventLog m_eventLog;
     Services m_services;
     SettingsStore m_settings;
     PageTemplates m_pages;
     LinkState m_linkState;
-    std::atomic<bool> m_showAllErrors{false};
     InverterLink m_link;
     MainTimers m_timers{m_linkState};
     DailyData m_dailyData{m_services};
     TodaysCurves m_todaysCurves{m_dailyData.basic().table()};
     Acquisition m_acquisition;
     MainDisplay m_display;
-    MetricsSnapshot m_metrics;
     ReqByWebBox m_reqByWeb;
-    std::unique_ptr<ThreadBackgroundWork> m_background;
+    // Its port search runs on a worker of its own.
     ConnectionManager m_connection;
+    MetricsFeed m_metrics;
     MailWorker m_mail;
     Scheduler m_scheduler;
     // Its journal lines reach the main thread through the inbox.
-    MqttPublisher m_publisher;
-    bool m_publishing = false;
-    std::string m_publishingProblem;
-    // Read the acquisition and the connection manager: go before them.
-    Subscription m_metricsFeed;
-    Subscription m_publisherFeed;
+    MqttFeed m_mqtt;
     // Last, so it stops first: its threads use everything above.
     WebFront m_web;
 
-    bool m_reallyClose = false;
-    bool m_firstShow = true;
     bool m_shutDown = false;
 };
 

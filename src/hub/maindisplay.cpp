@@ -10,7 +10,7 @@ MainDisplay::MainDisplay(const Services& services, PageTemplates& pages, Acquisi
       m_page(pages),
       m_refresh(services.mainThread, [this] { UpdateDisplay(); }),
       m_readings(
-          acquisition.addReadingListener([this](const InverterReadings&) { UpdateDisplay(); })) {}
+          acquisition.addReadingListener([this](const Reading& reading) { show(reading); })) {}
 
 void MainDisplay::configure(const TDati& settings) {
     m_page.writeTitle(settings);
@@ -22,21 +22,29 @@ void MainDisplay::configure(const TDati& settings) {
 }
 
 void MainDisplay::UpdateDisplay() {
-    const InverterReadings& readings = m_acquisition.readings();
-    m_texts = displayTexts(readings);
-    m_page.writeDisplay(m_texts, readings.MeasTimeText);
-    m_textsListeners.notify(m_texts);
+    show(m_acquisition.reading());
 }
 
+// The panels, the page and the scrape all show this one reading.
+void MainDisplay::show(Reading reading) {
+    m_shown = std::move(reading);
+    m_texts = displayTexts(m_shown);
+    m_page.writeDisplay(m_texts, m_shown.readAtText);
+    m_textsListeners.notify(m_texts);
+    m_shownListeners.notify(m_shown);
+}
+
+// The other panels keep the values they show.
 void MainDisplay::showComputed(std::span<const int> panels) {
-    const InverterReadings& readings = m_acquisition.readings();
-    const DisplayTexts now = displayTexts(readings);
+    const auto now = computedInPanelOrder(m_acquisition.reading().computed);
+    auto shown = computedInPanelOrder(m_shown.computed);
     for (const int panel : panels) {
         const auto index = static_cast<std::size_t>(panel);
-        m_texts.computed.at(index) = now.computed.at(index);
+        shown.at(index) = now.at(index);
     }
-    m_page.writeDisplay(m_texts, readings.MeasTimeText);
-    m_textsListeners.notify(m_texts);
+    Reading reading = m_shown;
+    reading.computed = computedFromPanelOrder(shown);
+    show(std::move(reading));
 }
 
 void MainDisplay::showTotalsSince(const std::string& totalsSince) {

@@ -51,6 +51,8 @@ public:
     // Since when the totals count, on the page and in GroupBox2's caption.
     void showTotalsSince(const std::string& totalsSince);
 
+    // What the panels show, as numbers, and as the texts made from it.
+    const Reading& shown() const { return m_shown; }
     const DisplayTexts& texts() const { return m_texts; }
     const DisplayLabels& labels() const { return m_labels; }
     const std::string& clockText() const { return m_clockText; }
@@ -58,17 +60,22 @@ public:
 
     // Told after every change of what they show, in the order added.
     Listeners<DisplayTexts>& textsListeners() { return m_textsListeners; }
+    Listeners<Reading>& shownListeners() { return m_shownListeners; }
     Listeners<DisplayLabels>& labelsListeners() { return m_labelsListeners; }
     Listeners<std::string>& clockListeners() { return m_clockListeners; }
 
 private:
+    void show(Reading reading);
+
     const Services& m_services;
     const Acquisition& m_acquisition;
     MainPageWriter m_page;
+    Reading m_shown;
     DisplayTexts m_texts;
     DisplayLabels m_labels;
     std::string m_clockText;
     Listeners<DisplayTexts> m_textsListeners;
+    Listeners<Reading> m_shownListeners;
     Listeners<DisplayLabels> m_labelsListeners;
     Listeners<std::string> m_clockListeners;
     CoalescedPost m_refresh;

@@ -12,7 +12,7 @@ ConnectionManager::ConnectionManager(InverterLink& link, LinkState& linkState, E
                                      std::function<PortMap()> ports,
                                      std::function<ConnectionSettings()> settings,
                                      ConnectionTimers timers, ConnectionHooks hooks,
-                                     BackgroundWork* background, MainThreadInvoker* mainThread)
+                                     QueuedInvoker* mainThread)
     : m_link(link),
       m_linkState(linkState),
       m_events(events),
@@ -21,7 +21,10 @@ ConnectionManager::ConnectionManager(InverterLink& link, LinkState& linkState, E
       m_timers(timers),
       m_hooks(std::move(hooks)),
       m_search(link, linkState, events),
-      m_background(background != nullptr ? *background : m_inline) {
+      m_mainThread(mainThread),
+      m_worker(mainThread != nullptr ? std::make_unique<ThreadBackgroundWork>(*mainThread)
+                                     : nullptr),
+      m_background(m_worker ? static_cast<BackgroundWork*>(m_worker.get()) : &m_inline) {
     m_timers.timerConnect.setInterval(kReconnectDelayMs);
     m_link.setLossListener([this, mainThread](const LinkLoss& loss) {
         if (mainThread != nullptr) {
@@ -33,7 +36,17 @@ ConnectionManager::ConnectionManager(InverterLink& link, LinkState& linkState, E
 }
 
 ConnectionManager::~ConnectionManager() {
+    finishBackground();
     m_link.setLossListener({});
+}
+
+void ConnectionManager::finishBackground() {
+    if (!m_worker) {
+        return;
+    }
+    m_mainThread->serveUntil([this] { return m_worker->idle(); }, "a port search");
+    m_background = &m_inline;
+    m_worker.reset();
 }
 
 ConnectionSettings ConnectionManager::currentSettings() const {
@@ -82,7 +95,7 @@ void ConnectionManager::connect(std::function<void()> finish) {
         startMeasuring();
         m_linkState.setLabelCaption("Test Mode");
         m_linkState.setPhase(LinkPhase::Running);
-        write("Connected in Test Mode.");
+        writeConnection("Connected in Test Mode.");
         finish();
         return;
     }
@@ -91,7 +104,7 @@ void ConnectionManager::connect(std::function<void()> finish) {
     m_connecting = true;
     auto result = std::make_shared<ConnectResult>();
     const SearchLines lines = m_quietAttempt ? SearchLines::Dropped : SearchLines::Written;
-    m_background.run(
+    m_background->run(
         [this, result, settings, ports, lines] {
             *result = settings.autoSearch
                           ? m_search.searchPorts(ports, lines)
@@ -138,7 +151,7 @@ void ConnectionManager::report(const ConnectResult& result, const ConnectionSett
 void ConnectionManager::reportLine(const std::string& line) {
     m_resultLine = line;
     if (!m_quietAttempt) {
-        write(line);
+        writeConnection(line);
     }
 }
 
@@ -168,7 +181,7 @@ void ConnectionManager::disconnect() {
         m_linkState.setPhase(LinkPhase::Idle);
         m_linkState.setLabelCaption("Test Mode");
         m_linkState.setTestEnabled(true);
-        write("Disconnected in Test Mode.");
+        writeConnection("Disconnected in Test Mode.");
         return;
     }
     // "Connect" goes up before the port closes (here and after a connect that
@@ -187,12 +200,13 @@ void ConnectionManager::Button1Click() {
         return;
     }
     auto answered = std::make_shared<bool>(false);
-    m_background.run([this, answered] { *answered = CheckInverter(); },
-                     [this, answered] {
-                         if (!*answered) {
-                             write("Inverter NOT connected on port " + currentSettings().comPort);
-                         }
-                     });
+    m_background->run(
+        [this, answered] { *answered = CheckInverter(); },
+        [this, answered] {
+            if (!*answered) {
+                writeConnection("Inverter NOT connected on port " + currentSettings().comPort);
+            }
+        });
 }
 
 // Timer3 keeps the fast interval after leaving test mode, until the settings
@@ -223,7 +237,7 @@ void ConnectionManager::linkLost(const LinkLoss& loss) {
     if (m_linkState.phase() != LinkPhase::Running || m_linkState.testMode() || m_link.isOpen()) {
         return;
     }
-    write("Connection to " + loss.devicePath + " lost: " + loss.reason + ".");
+    writeConnection("Connection to " + loss.devicePath + " lost: " + loss.reason + ".");
     cancelReconnecting();
     disconnect();
     if (currentSettings().autoReConnect) {
@@ -267,16 +281,16 @@ void ConnectionManager::afterAutomaticReconnect() {
         m_reconnectDelayMs = std::min(2 * m_reconnectDelayMs, kSlowReconnectDelayMs);
     }
     if (!m_quietAttempt) {
-        write("AutoReconnect executed.");
+        writeConnection("AutoReconnect executed.");
     } else {
         const std::string next =
             connected ? ""
                       : " Next attempt in " + std::to_string(m_reconnectDelayMs / 1000) + " s.";
-        write("AutoReconnect executed: " + m_resultLine + next);
+        writeConnection("AutoReconnect executed: " + m_resultLine + next);
     }
     m_quietAttempt = false;
     if (m_watchdog.reconnectExecuted()) {
-        write(
+        writeConnection(
             "FATAL: maximum number of reconnect attempt has been made. Check cable and "
             "Inverter.");
     }

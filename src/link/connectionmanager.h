@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@
 #include "link/connectiontimers.h"
 #include "link/watchdogcounters.h"
 #include "platform/backgroundwork.h"
-#include "platform/mainthreadinvoker.h"
+#include "platform/queuedinvoker.h"
 
 namespace brevanto {
 
@@ -30,17 +31,16 @@ public:
     // Test mode samples the daily tables this often.
     static constexpr int kTestLogIntervalMs = 200;
 
-    // Sets TimerConnect's interval; the other timers keep theirs. The port
-    // search and "Check" run through `background` (at once when none is
-    // given), so the window goes on painting while the line is asked; the
-    // background work must end before the manager does. A link lost on
-    // another thread is handed to `mainThread` (dealt with at once when none
-    // is given).
+    // Sets TimerConnect's interval; the other timers keep theirs. Given the
+    // main thread, the port search and "Check" run on a worker of the
+    // manager's own, so the window goes on painting while the line is asked,
+    // and a link lost on another thread is handed to the main thread. Without
+    // it, both happen at once on the caller's thread.
     ConnectionManager(InverterLink& link, LinkState& linkState, EventSink& events,
                       std::function<PortMap()> ports, std::function<ConnectionSettings()> settings,
                       ConnectionTimers timers, ConnectionHooks hooks,
-                      BackgroundWork* background = nullptr,
-                      MainThreadInvoker* mainThread = nullptr);
+                      QueuedInvoker* mainThread = nullptr);
+    // Ends the worker as finishBackground() does.
     ~ConnectionManager();
     ConnectionManager(const ConnectionManager&) = delete;
     ConnectionManager& operator=(const ConnectionManager&) = delete;
@@ -50,6 +50,10 @@ public:
     // while a connect is still searching is ignored.
     void ConnectInverter(std::function<void()> then = {});
     bool CheckInverter() { return m_search.CheckInverter(); }
+    // Lets a search still under way end, serving what it asks of the main
+    // thread meanwhile (a message box), and ends the worker; what the search
+    // handed back waits in the main thread's inbox. Runs once.
+    void finishBackground();
     // "Check".
     void Button1Click();
     // The Test box has just changed; its new state is in the link state.
@@ -80,6 +84,10 @@ private:
     void startMeasuring();
     void setStopReading(bool stop);
     void write(std::string_view line) { m_events.WriteEvent(line); }
+    // A line about the link itself, which the broker's subscribers hear too.
+    void writeConnection(std::string_view line) {
+        m_events.WriteEvent(EventKind::Connection, line);
+    }
 
     InverterLink& m_link;
     LinkState& m_linkState;
@@ -89,8 +97,10 @@ private:
     ConnectionTimers m_timers;
     ConnectionHooks m_hooks;
     ConnectionSearch m_search;
+    QueuedInvoker* m_mainThread;
     InlineBackgroundWork m_inline;
-    BackgroundWork& m_background;
+    std::unique_ptr<ThreadBackgroundWork> m_worker;
+    BackgroundWork* m_background;
     bool m_connecting = false;
     WatchdogCounters m_watchdog;
     // The reconnect series: attempts made, the wait before the next one, and

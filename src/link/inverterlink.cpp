@@ -3,11 +3,10 @@
 namespace brevanto {
 
 InverterLink::InverterLink(Prompts& prompts, EventSink& events, std::function<bool()> connected,
-                           std::function<bool()> showAllErrors,
                            std::unique_ptr<LineErrorMonitor> lineErrors)
     : m_prompts(prompts),
       m_comm(std::move(lineErrors)),
-      m_protocol(m_comm, events, std::move(connected), std::move(showAllErrors)) {}
+      m_protocol(m_comm, events, std::move(connected), [this] { return m_showAllErrors.load(); }) {}
 
 bool InverterLink::portExists(const std::string& devicePath) const {
     std::lock_guard lock(m_port);

@@ -34,7 +34,6 @@ class InverterLink {
 public:
     InverterLink(
         Prompts& prompts, EventSink& events, std::function<bool()> connected,
-        std::function<bool()> showAllErrors,
         std::unique_ptr<LineErrorMonitor> lineErrors = std::make_unique<IcountLineErrorMonitor>());
 
     bool portExists(const std::string& devicePath) const;
@@ -49,6 +48,10 @@ public:
     InverterReply query(InverterCommand command, bool purgeFirst = false);
     void setLossListener(std::function<void(const LinkLoss&)> listener);
     const ExchangeFailures& failures() const { return m_failures; }
+    // "Display all errors on log ": every failed exchange gets its line.
+    // Safe on any thread.
+    void setShowAllErrors(bool show) { m_showAllErrors = show; }
+    bool showAllErrors() const { return m_showAllErrors; }
 
 private:
     std::optional<LinkLoss> closeIfLost();
@@ -60,6 +63,7 @@ private:
     InverterProtocol m_protocol;
     std::function<void(const LinkLoss&)> m_lossListener;
     ExchangeFailures m_failures;
+    std::atomic<bool> m_showAllErrors{false};
 };
 
 }  // namespace brevanto

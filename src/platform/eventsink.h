@@ -6,10 +6,24 @@
 
 namespace brevanto {
 
+// What a journal line reports, for the parts that react to it: the MQTT
+// events now, the owner's notices later. They listen by kind, never by the
+// line's words, so a line may be reworded freely. Most lines are Plain: the
+// journal keeps them and nothing reacts.
+enum class EventKind {
+    Plain,
+    ModeSwitch,    // between line and battery
+    LineFault,     // the line is down
+    LineRestored,  // and back
+    Connection,    // a connect's outcome, a lost link, the reconnects
+};
+
 class EventSink {
 public:
     virtual ~EventSink() = default;
-    virtual void WriteEvent(std::string_view message) = 0;
+    // A line that only the journal keeps.
+    void WriteEvent(std::string_view message) { WriteEvent(EventKind::Plain, message); }
+    virtual void WriteEvent(EventKind kind, std::string_view message) = 0;
 };
 
 }  // namespace brevanto

@@ -48,6 +48,9 @@ constexpr std::array<SensorLook, kComputedValueCount> kComputedLooks = {{
     {"Line energy total", "kWh", "energy", "total_increasing"},
 }};
 
+constexpr SensorLook kChargerBatteryLook = {"Charger battery voltage", "V", "voltage",
+                                            "measurement"};
+
 struct TextSensor {
     const char* key;
     const char* name;
@@ -100,6 +103,9 @@ std::string stateMessage(const PublishedState& state) {
             message[kReadingKeys[i]] = *state.readings[i];
         }
     }
+    if (state.chargerBatteryVoltage) {
+        message[kChargerBatteryVoltageKey] = *state.chargerBatteryVoltage;
+    }
     for (std::size_t i = 0; i < state.computed.size(); ++i) {
         if (state.computed[i]) {
             message[kComputedKeys[i]] = *state.computed[i];
@@ -127,6 +133,7 @@ std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,
     for (std::size_t i = 0; i < kReadingKeys.size(); ++i) {
         configs.push_back(sensor(topics, device, kReadingKeys[i], kReadingLooks[i]));
     }
+    configs.push_back(sensor(topics, device, kChargerBatteryVoltageKey, kChargerBatteryLook));
     for (std::size_t i = 0; i < kComputedKeys.size(); ++i) {
         configs.push_back(sensor(topics, device, kComputedKeys[i], kComputedLooks[i]));
     }

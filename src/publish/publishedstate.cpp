@@ -5,18 +5,18 @@
 
 namespace brevanto {
 
-PublishedState publishedState(const DisplayTexts& texts, bool linePresent, LinkPhase link,
-                              std::string inverterId) {
+PublishedState publishedState(const Reading& reading, std::string inverterId) {
     PublishedState state;
     state.inverterId = std::move(inverterId);
-    const PanelNumbers numbers = panelNumbers(texts);
-    state.readings = numbers.basic;
-    state.computed = numbers.computed;
-    state.mode = texts.mode;
-    state.battery = texts.battery;
-    state.load = texts.load;
-    state.linePresent = linePresent;
-    state.link = link;
+    state.readings = reading.basic;
+    state.chargerBatteryVoltage = reading.chargerBatteryVoltage;
+    const auto computed = computedAsShown(reading.computed);
+    std::copy(computed.begin(), computed.end(), state.computed.begin());
+    state.mode = reading.mode;
+    state.battery = reading.batteryState;
+    state.load = reading.energySource;
+    state.linePresent = reading.linePresent;
+    state.link = reading.link;
     return state;
 }
 

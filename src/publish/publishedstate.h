@@ -1,6 +1,7 @@
-// What one finished reading publishes: the fifteen readings and the six
-// computed values as numbers, the mode, battery and load texts, the line's
-// presence and the link's phase, and the inverter it came from.
+// What one finished reading publishes: the fifteen readings, the charger's
+// battery voltage and the six computed values as numbers, the mode, battery
+// and load texts, the line's presence and the link's phase, and the
+// inverter it came from.
 #pragma once
 
 #include <array>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "acquisition/displaytexts.h"
+#include "acquisition/reading.h"
 #include "link/linkstate.h"
 
 namespace brevanto {
@@ -18,6 +19,7 @@ struct PublishedState {
     std::string inverterId;
     // Empty until a reading has shown a number there.
     std::array<std::optional<double>, kBasicVariableCount> readings{};
+    std::optional<double> chargerBatteryVoltage;
     std::array<std::optional<double>, kComputedValueCount> computed{};
     std::string mode;
     std::string battery;
@@ -28,9 +30,8 @@ struct PublishedState {
     bool operator==(const PublishedState&) const = default;
 };
 
-// The panels' texts as numbers ("---" is none), as the window shows them.
-PublishedState publishedState(const DisplayTexts& texts, bool linePresent, LinkPhase link,
-                              std::string inverterId);
+// The computed values to the watt-hour, as the window shows them.
+PublishedState publishedState(const Reading& reading, std::string inverterId);
 
 // "test" in test mode; else the serial number with anything a topic level
 // may not hold ('/', '+', '#', blanks, controls) made '_'.

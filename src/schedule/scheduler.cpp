@@ -29,13 +29,13 @@ void Scheduler::TimerTimer() {
     m_tickTime = tick.time;
     m_tickDate = tick.date;
     m_hooks.updateDisplay();
-    m_hooks.reconnectWatchdog();
+    m_parts.connection.ReconnectWatchdog();
     outputTimerA();
     const LocalDateTime now = m_services.clock.now();
     dayChangeIfDue(now);
     reportModeSwitch(now);
     reportLineFault(now);
-    m_hooks.rememberLoopCount();
+    m_parts.connection.setLastLoopCount(m_parts.acquisition.loopCount());
 }
 
 // Timer B, C and D keep their settings but switch nothing; "Anext" and the
@@ -69,7 +69,7 @@ void Scheduler::reportModeSwitch(const LocalDateTime& now) {
     if (settings().mailOut[3]) {
         m_parts.mail.SendMail(text, {});
     }
-    m_services.events.WriteEvent(text);
+    m_services.events.WriteEvent(EventKind::ModeSwitch, text);
     state.ModeSwitch = 0;
 }
 
@@ -82,7 +82,8 @@ void Scheduler::reportLineFault(const LocalDateTime& now) {
     }
     const std::string at = m_services.format.formatDateTime(now);
     // The event says "Fault", the mail "fault".
-    m_services.events.WriteEvent((fault ? "Line Fault: " : "Line restored: ") + at);
+    m_services.events.WriteEvent(fault ? EventKind::LineFault : EventKind::LineRestored,
+                                 (fault ? "Line Fault: " : "Line restored: ") + at);
     if (settings().mailOut[4]) {
         m_parts.mail.SendMail((fault ? "Line fault: " : "Line restored: ") + at, {});
     }

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "acquisition/acquisition.h"
+#include "link/connectionmanager.h"
 #include "platform/listeners.h"
 #include "platform/mailsender.h"
 #include "platform/services.h"
@@ -29,6 +30,8 @@ struct SchedulerParts {
     SettingsStore& settings;
     MainTimers& timers;
     Acquisition& acquisition;
+    // Its reconnect watchdog looks at the reading thread once a tick.
+    ConnectionManager& connection;
     EventLog& eventLog;
     EventList& eventList;
     DailyData& daily;

@@ -1,5 +1,5 @@
 // What the scheduler asks of the parts above it (the display, the page,
-// the connection, the ReqByWeb box). The hub fills these in; tests record.
+// the ReqByWeb box). The hub fills these in; tests record.
 #pragma once
 
 #include <functional>
@@ -13,10 +13,6 @@ namespace brevanto {
 struct SchedulerHooks {
     std::function<void()> showClock;
     std::function<void()> updateDisplay;
-    // The reconnect watchdog's look at the reading thread, and the loop
-    // count it compares against at the next tick.
-    std::function<void()> reconnectWatchdog;
-    std::function<void()> rememberLoopCount;
     // The panels as the window shows them now: the rows take their texts.
     std::function<const DisplayTexts&()> shownTexts;
     // The computed panels at these indexes show their values again (after

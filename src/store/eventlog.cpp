@@ -8,18 +8,16 @@
 
 namespace brevanto {
 
-EventLog::EventLog(EventList& list, const Clock& clock, const DateTimeFormat& format,
-                   Prompts& prompts, std::filesystem::path root)
-    : m_list(list), m_clock(clock), m_format(format), m_prompts(prompts), m_root(std::move(root)) {}
+EventLog::EventLog(const Clock& clock, const DateTimeFormat& format, Prompts& prompts,
+                   std::filesystem::path root)
+    : m_clock(clock), m_format(format), m_prompts(prompts), m_root(std::move(root)) {}
 
-void EventLog::WriteEvent(std::string_view message) {
+void EventLog::WriteEvent(EventKind kind, std::string_view message) {
     std::string line = "[" + m_format.formatDateTime(m_clock.now()) + "] ";
     line += message;
     line += ' ';
     m_list.append(std::move(line));
-    if (m_messageListener) {
-        m_messageListener(message);
-    }
+    m_listeners.notify(kind, message);
 }
 
 std::string EventLog::eventFileName(const LocalDate& date) {

@@ -1,13 +1,14 @@
 // The program's running journal: WriteEvent stamps each message into the
-// event list, and the day's list is kept in one text file per day under
-// Log/LogEvent/<Y>/<M>/<D>/, or beside the program when that tree cannot be
-// made.
+// event list it holds, tells the listeners of the message's kind, and the
+// day's list is kept in one text file per day under Log/LogEvent/<Y>/<M>/<D>/,
+// or beside the program when that tree cannot be made.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,22 +19,28 @@
 #include "platform/eventsink.h"
 #include "platform/prompts.h"
 #include "store/eventlist.h"
+#include "store/eventlisteners.h"
 
 namespace brevanto {
 
 class EventLog final : public EventSink {
 public:
     // Paths are taken relative to `root`, the program's working directory.
-    EventLog(EventList& list, const Clock& clock, const DateTimeFormat& format, Prompts& prompts,
+    EventLog(const Clock& clock, const DateTimeFormat& format, Prompts& prompts,
              std::filesystem::path root);
 
-    // Appends "[<date time>] <message> ".
-    void WriteEvent(std::string_view message) override;
-    // Told every message written, on the writing thread, after the list has
-    // it. Set once, before any thread but the main one writes.
-    void setMessageListener(std::function<void(std::string_view)> listener) {
-        m_messageListener = std::move(listener);
+    // Appends "[<date time>] <message> ", then tells the listeners of `kind`
+    // on the writing thread.
+    using EventSink::WriteEvent;
+    void WriteEvent(EventKind kind, std::string_view message) override;
+    [[nodiscard]] Subscription addListener(std::span<const EventKind> kinds,
+                                           EventListeners::Listener listener) {
+        return m_listeners.add(kinds, std::move(listener));
     }
+
+    // The journal's lines, which the event pane and the web pages show.
+    EventList& list() { return m_list; }
+    const EventList& list() const { return m_list; }
 
     // Sets the current event file for today, creating the missing directory
     // levels; falls back to EmergencyNameEvent<D>-<M>-<Y>.txt in the root.
@@ -56,7 +63,7 @@ public:
     static EventList::Lines splitLines(std::string_view text);
 
 private:
-    EventList& m_list;
+    EventList m_list;
     const Clock& m_clock;
     const DateTimeFormat& m_format;
     Prompts& m_prompts;
@@ -64,7 +71,7 @@ private:
     std::filesystem::path m_currentPath;
     std::optional<std::uint64_t> m_savedRevision;
     bool m_reportedCheckpointFailure = false;
-    std::function<void(std::string_view)> m_messageListener;
+    EventListeners m_listeners;
 };
 
 }  // namespace brevanto

@@ -117,11 +117,11 @@ void TForm1::subscribe() {
 }
 
 void TForm1::connectCommands() {
-    connect(m_ui->Connect1, &QPushButton::clicked, this, [this] { m_hub.Connect1Click(); });
-    connect(m_ui->Button1, &QPushButton::clicked, this, [this] { m_hub.Button1Click(); });
-    connect(m_ui->Button4, &QPushButton::clicked, this, [this] { m_hub.Button4Click(); });
+    connect(m_ui->Connect1, &QPushButton::clicked, this, [this] { m_commands.Connect1Click(); });
+    connect(m_ui->Button1, &QPushButton::clicked, this, [this] { m_commands.Button1Click(); });
+    connect(m_ui->Button4, &QPushButton::clicked, this, [this] { m_commands.Button4Click(); });
     connect(m_ui->Test, &QCheckBox::clicked, this,
-            [this](bool checked) { m_hub.TestClick(checked); });
+            [this](bool checked) { m_commands.TestClick(checked); });
     connect(m_ui->ReqByWeb, &QCheckBox::clicked, this,
             [this](bool checked) { m_hub.reqByWeb().ReqByWebClick(checked); });
 
@@ -238,7 +238,7 @@ void TForm1::checkTrayStillThere() {
 }
 
 void TForm1::reallyClose() {
-    m_hub.setReallyClose(true);
+    m_commands.setReallyClose(true);
     close();
 }
 
@@ -253,7 +253,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    switch (m_hub.FormClose()) {
+    switch (m_commands.FormClose()) {
         case CloseOutcome::ToTray:
             event->ignore();
             GoToTray();
@@ -281,7 +281,7 @@ void TForm1::showEvent(QShowEvent* event) {
         if (m_settings) {
             m_settings->FillSettingsDialog();
         }
-        m_hub.FormShow();
+        m_commands.FormShow();
     }
 }
 

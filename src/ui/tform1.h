@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 
 #include "hub/hub.h"
+#include "hub/windowcommands.h"
 #include "platform/coalescedpost.h"
 
 class QLabel;
@@ -95,6 +96,7 @@ private:
     std::array<QLabel*, kComputedValueCount> m_computedLabels{};
     std::array<QLabel*, kComputedValueCount> m_computedUnits{};
     Hub& m_hub;
+    WindowCommands m_commands{m_hub};
     QueuedInvoker& m_mainThread;
     Prompts& m_prompts;
     std::function<bool()> m_trayAvailable;

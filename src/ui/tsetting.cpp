@@ -310,7 +310,7 @@ void TSetting::bindImmediateControls() {
     connect(m_ui->HTTPdisable, &QCheckBox::toggled, this,
             [this](bool checked) { m_hub.web().setActive(!checked); });
     connect(m_ui->CheckBox2, &QCheckBox::toggled, this,
-            [this](bool checked) { m_hub.setShowAllErrors(checked); });
+            [this](bool checked) { m_hub.link().setShowAllErrors(checked); });
     connect(m_ui->ReqByWeb, &QCheckBox::toggled, this, [this](bool checked) {
         MarkSettingsChanged();
         pending().reqByWeb = checked;
@@ -386,7 +386,7 @@ void TSetting::FillSettingsDialog() {
         m_basicLabels[i]->setText(text(settings.basicLabels[i]));
     }
     ui.REBOOT->setEnabled(settings.reboot >= 1);
-    ui.CheckBox2->setChecked(m_hub.showAllErrors());
+    ui.CheckBox2->setChecked(m_hub.link().showAllErrors());
     // The broker, on the last page.
     ui.MqttEnabled->setChecked(settings.mqttEnabled);
     ui.MqttHost->setText(text(settings.mqttHost));

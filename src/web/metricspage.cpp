@@ -32,6 +32,10 @@ std::string renderMetrics(const MetricsValues& values) {
                 .Set(*values.readings[i]);
         }
     }
+    if (values.chargerBatteryVoltage) {
+        readings.Add({{"reading", kChargerBatteryVoltageKey}, {"unit", "V"}})
+            .Set(*values.chargerBatteryVoltage);
+    }
     auto& computed = prometheus::BuildGauge()
                          .Name("brevanto_computed")
                          .Help("The values computed from the readings")

@@ -17,6 +17,7 @@ namespace brevanto {
 struct MetricsValues {
     // Empty until a reading has shown a number there.
     std::array<std::optional<double>, kBasicVariableCount> readings{};
+    std::optional<double> chargerBatteryVoltage;
     std::array<std::optional<double>, kComputedValueCount> computed{};
     bool connected = false;
     std::uint64_t cycles = 0;

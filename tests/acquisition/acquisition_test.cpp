@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingeventsink.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/manualclock.h"
+#include "support/recordingeventsink.h"
+#include "support/recordingprompts.h"
 
 namespace brevanto {
 namespace {
@@ -31,8 +31,7 @@ protected:
     DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
     Services services{clock, format, prompts, invoker, events, {}};
     LinkState linkState;
-    InverterLink link{prompts, events, [this] { return linkState.connected(); },
-                      [] { return false; }};
+    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
     CoreTimer measuring{0};
     Acquisition acquisition{services, link, linkState, measuring};
 };
@@ -40,9 +39,10 @@ protected:
 TEST_F(AcquisitionTest, EveryFinishedCycleIsToldOnTheMainThreadUntilTheSubscriptionGoes) {
     acquisition.configure({0, " (Refresh = 3 sec.)"});
     std::vector<std::string> stamps;
-    auto subscription = acquisition.addReadingListener([&](const InverterReadings& readings) {
+    auto subscription = acquisition.addReadingListener([&](const Reading& reading) {
         EXPECT_TRUE(invoker.onMainThread());
-        stamps.push_back(readings.MeasTimeText);
+        EXPECT_EQ(reading.readAt, clock.now());
+        stamps.push_back(reading.readAtText);
     });
     acquisition.setStopReading(false);
     acquisition.startReading();
@@ -58,8 +58,8 @@ TEST_F(AcquisitionTest, EveryFinishedCycleIsToldOnTheMainThreadUntilTheSubscript
 
 TEST_F(AcquisitionTest, TwoDaysWithoutAGoodReadingCountFiveMinutesOfEnergy) {
     std::vector<int> steps;
-    auto subscription = acquisition.addReadingListener([&](const InverterReadings& readings) {
-        steps.push_back(readings.ElapsedSeconds);
+    auto subscription = acquisition.addReadingListener([&](const Reading&) {
+        steps.push_back(acquisition.readings().ElapsedSeconds);
         if (steps.size() == 1) {
             clock.advance(48h);
         }
@@ -112,7 +112,7 @@ TEST_F(AcquisitionTest, AConnectRightAfterADisconnectAlwaysGetsTheThreadReading)
 TEST_F(AcquisitionTest, AConnectStartsTheTimeBaseAfresh) {
     std::vector<int> elapsed;
     auto subscription = acquisition.addReadingListener(
-        [&](const InverterReadings& readings) { elapsed.push_back(readings.ElapsedSeconds); });
+        [&](const Reading&) { elapsed.push_back(acquisition.readings().ElapsedSeconds); });
     acquisition.setStopReading(false);
     acquisition.startReading();
     ASSERT_TRUE(serveUntil([&] { return acquisition.loopCount() >= 1; }));

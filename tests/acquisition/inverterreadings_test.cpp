@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "link/frames.h"
-#include "platform/testing/manualclock.h"
 #include "support/fixtures.h"
+#include "support/manualclock.h"
 
 namespace brevanto {
 namespace {

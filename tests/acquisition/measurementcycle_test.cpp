@@ -9,9 +9,9 @@
 
 #include "acquisition/readplot.h"
 #include "platform/queuedinvoker.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingeventsink.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/manualclock.h"
+#include "support/recordingeventsink.h"
+#include "support/recordingprompts.h"
 #include "support/simprocess.h"
 #include "support/waituntil.h"
 
@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 class MeasurementCycleTest : public ::testing::Test {
 protected:
     MeasurementCycleTest() {
+        link.setShowAllErrors(true);
         linkState.setPhase(LinkPhase::Running);
         linkState.setLabelCaption("Connected");
         cycle.configure({0, " (Refresh = 1 sec.)"});
@@ -65,9 +66,7 @@ protected:
     testing::ManualClock clock;
     QueuedInvoker invoker;
     LinkState linkState;
-    std::atomic<bool> showAllErrors{true};
-    InverterLink link{prompts, events, [this] { return linkState.connected(); },
-                      [this] { return showAllErrors.load(); }};
+    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
     DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
     Services services{clock, format, prompts, invoker, events, {}};
     MeasurementCycle cycle{services, link, linkState, [](int, int high) { return high; }};

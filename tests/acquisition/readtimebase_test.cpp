@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/manualclock.h"
+#include "support/manualclock.h"
 
 namespace brevanto {
 namespace {

@@ -10,10 +10,10 @@
 #include "charts/monthenergy.h"
 #include "platform/queuedinvoker.h"
 #include "platform/services.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingeventsink.h"
-#include "platform/testing/recordingprompts.h"
 #include "store/daylog.h"
+#include "support/manualclock.h"
+#include "support/recordingeventsink.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 
 namespace brevanto {

@@ -9,13 +9,13 @@
 #include "platform/backgroundfilewriter.h"
 #include "platform/queuedinvoker.h"
 #include "platform/services.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingeventsink.h"
 #include "store/daylog.h"
 #include "store/energylog.h"
 #include "store/energytotals.h"
 #include "store/eventlist.h"
 #include "store/eventlog.h"
+#include "support/manualclock.h"
+#include "support/recordingeventsink.h"
 
 using namespace brevanto;
 
@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 3: {
-            EventList list;
-            EventLog log(list, w.clock, w.format, w.prompts, w.services.root);
+            EventLog log(w.clock, w.format, w.prompts, w.services.root);
             log.NameEventFile();
             input(log.currentPath(), data, size);
             log.LoadEventLog();

@@ -9,7 +9,7 @@
 #include "acquisition/inverterreadings.h"
 #include "link/inverterprotocol.h"
 #include "link/replyfields.h"
-#include "platform/testing/manualclock.h"
+#include "support/manualclock.h"
 
 using namespace brevanto;
 

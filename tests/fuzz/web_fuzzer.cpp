@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/queuedinvoker.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingeventsink.h"
 #include "store/eventlist.h"
 #include "store/tdati.h"
+#include "support/manualclock.h"
+#include "support/recordingeventsink.h"
 #include "web/pagetemplates.h"
 #include "web/webrequesthandler.h"
 

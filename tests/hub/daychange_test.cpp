@@ -130,8 +130,8 @@ TEST_F(DayChangeTest, ARestartTheSameDayContinuesItsRowsCountersTotalsAndJournal
     hub->scheduler().Timer3Timer();
     count(1.5, 0.25, 0.2, 1234.567, 89);
     hub->eventLog().WriteEvent("evening");
-    hub->setReallyClose(true);
-    ASSERT_EQ(hub->FormClose(), CloseOutcome::Closed);
+    commands->setReallyClose(true);
+    ASSERT_EQ(commands->FormClose(), CloseOutcome::Closed);
     hub.reset();
 
     startAt({{2015, 3, 7}, {18, 5, 0}});
@@ -167,8 +167,8 @@ TEST_F(DayChangeTest, AfterAKillTheDayGoesOnFromItsCheckpointsAndItsRows) {
     EXPECT_TRUE(hasEvent("morning"));
     count(2.5, 0.25, 0.2, 1235.567, 89);
     hub->scheduler().TimerCheckpointTimer();
-    hub->setReallyClose(true);
-    ASSERT_EQ(hub->FormClose(), CloseOutcome::Closed);
+    commands->setReallyClose(true);
+    ASSERT_EQ(commands->FormClose(), CloseOutcome::Closed);
     // One line for the killed run and one for this run's end.
     EXPECT_EQ(file("Log/LogEnergy/2015/3/EnergyLog_3-2015.csv"),
               "07.03.2015,1.500,0.250,0.200,1234.567,89.000\r\n"

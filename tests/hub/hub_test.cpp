@@ -18,7 +18,7 @@ protected:
         ASSERT_EQ(sim->command(std::string("qpigs ") + testing::kBatteryReadingPayload), "ok");
         start(testing::kAutoConnectToCom1);
         hub->FormCreate();
-        hub->FormShow();
+        commands->FormShow();
         ASSERT_TRUE(serveUntil([this] { return hub->linkState().labelCaption() == "Connected"; }));
     }
 };
@@ -100,30 +100,30 @@ TEST_F(HubTest, TheFirstShowConnectsAndTheDisplayCarriesTheReadings) {
     EXPECT_EQ(mainPageLine(lines().timeStamp), hub->acquisition().readings().MeasTimeText);
 
     // A later show, back from the tray, connects nothing again.
-    hub->FormShow();
+    commands->FormShow();
     EXPECT_TRUE(hub->linkState().connected());
 }
 
 TEST_F(HubTest, OnlyAReallyMeantCloseAsksAndNoKeepsEverythingRunning) {
     connectToSimulator();
-    EXPECT_EQ(hub->FormClose(), CloseOutcome::ToTray);
+    EXPECT_EQ(commands->FormClose(), CloseOutcome::ToTray);
     EXPECT_TRUE(prompts.questions().empty());
 
-    hub->setReallyClose(true);
+    commands->setReallyClose(true);
     prompts.queueAnswer(PromptAnswer::No);
-    EXPECT_EQ(hub->FormClose(), CloseOutcome::Aborted);
+    EXPECT_EQ(commands->FormClose(), CloseOutcome::Aborted);
     EXPECT_EQ(prompts.questions(), (std::vector<std::string>{"Close Brevanto?"}));
     EXPECT_TRUE(hasEvent("Closing program aborted."));
-    EXPECT_FALSE(hub->ReallyClose());
+    EXPECT_FALSE(commands->ReallyClose());
     EXPECT_TRUE(hub->timers().Timer.enabled());
-    EXPECT_EQ(hub->FormClose(), CloseOutcome::ToTray);
+    EXPECT_EQ(commands->FormClose(), CloseOutcome::ToTray);
 }
 
 TEST_F(HubTest, CloseWithYesStopsTheReaderAndWritesTheDaysEvents) {
     connectToSimulator();
     ASSERT_TRUE(serveUntil([this] { return hub->acquisition().loopCount() >= 1; }));
-    hub->setReallyClose(true);
-    EXPECT_EQ(hub->FormClose(), CloseOutcome::Closed);
+    commands->setReallyClose(true);
+    EXPECT_EQ(commands->FormClose(), CloseOutcome::Closed);
     EXPECT_TRUE(hub->isShutDown());
     EXPECT_FALSE(hub->timers().Timer.enabled());
     EXPECT_FALSE(hub->timers().Timer1.enabled());
@@ -131,7 +131,7 @@ TEST_F(HubTest, CloseWithYesStopsTheReaderAndWritesTheDaysEvents) {
     const std::string saved = testing::readFile(eventFile());
     EXPECT_NE(saved.find(" port and Inverter. \r\n"), std::string::npos);
     // The port is free again for whoever comes next.
-    InverterLink other{prompts, hub->eventLog(), [] { return false; }, [] { return false; }};
+    InverterLink other{prompts, hub->eventLog(), [] { return false; }};
     EXPECT_EQ(other.open(sim->linkPath().string()), 0);
 }
 
@@ -150,9 +150,9 @@ TEST_F(HubTest, ClearAsksAndKeepsTheFile) {
     const std::string saved = testing::readFile(eventFile());
     ASSERT_NE(saved.find("something"), std::string::npos);
     prompts.queueAnswer(PromptAnswer::No);
-    hub->Button4Click();
+    commands->Button4Click();
     EXPECT_EQ(events().size(), 1u);
-    hub->Button4Click();
+    commands->Button4Click();
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(prompts.questions(),
               (std::vector<std::string>(2, "Event log will be deleted. Are you sure?")));

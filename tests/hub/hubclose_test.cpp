@@ -14,14 +14,14 @@ protected:
     void startInTestMode() {
         start("[Main]\nMeasTime=0\n");
         hub->FormCreate();
-        hub->TestClick(true);
-        hub->Connect1Click();
+        commands->TestClick(true);
+        commands->Connect1Click();
         ASSERT_TRUE(serveUntil([this] { return hub->acquisition().loopCount() >= 1; }));
     }
     void closeWithYes() {
-        hub->setReallyClose(true);
+        commands->setReallyClose(true);
         prompts.queueAnswer(PromptAnswer::Yes);
-        ASSERT_EQ(hub->FormClose(), CloseOutcome::Closed);
+        ASSERT_EQ(commands->FormClose(), CloseOutcome::Closed);
     }
     void expectEverythingStopped() {
         EXPECT_TRUE(hub->isShutDown());
@@ -44,7 +44,7 @@ TEST_F(HubCloseTest, WhileTheThreadWaitsForAWebRequest) {
 
 TEST_F(HubCloseTest, AfterADisconnect) {
     startInTestMode();
-    hub->Connect1Click();
+    commands->Connect1Click();
     ASSERT_FALSE(hub->linkState().connected());
     closeWithYes();
     expectEverythingStopped();

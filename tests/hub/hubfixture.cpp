@@ -9,35 +9,14 @@ void HubFixture::start(const std::string& ini) {
     if (sim) {
         text += "\n[Ports]\nCOM1=" + sim->linkPath().string() + "\n";
     }
-    writeFile(dir / "brevanto.INI", text);
-    hub = std::make_unique<Hub>(
-        HubEnvironment{clock,
-                       DateTimeFormat{"%d.%m.%Y", "%H:%M:%S"},
-                       prompts,
-                       invoker,
-                       dir.path(),
-                       dir / "brevanto.INI",
-                       serveWeb,
-                       {.anyFreePortForTests = true},
-                       [this](const MailJob& job, const auto& event, const std::atomic<bool>&) {
-                           {
-                               std::lock_guard lock(m_mailsMutex);
-                               m_mails.push_back(job);
-                           }
-                           event("mailed: " + job.message.body);
-                           return false;
-                       }});
+    hub = buildHub(invoker, text);
+    commands = std::make_unique<WindowCommands>(*hub);
     m_subscriptions.push_back(hub->display().textsListeners().add(
         [this](const DisplayTexts& texts) { displays.push_back(texts); }));
     m_subscriptions.push_back(hub->display().labelsListeners().add(
         [this](const DisplayLabels& shown) { labels = shown; }));
     m_subscriptions.push_back(hub->reqByWeb().listeners().add(
         [this](bool checked) { reqByWebBoxes.push_back(checked); }));
-}
-
-std::vector<MailJob> HubFixture::mails() const {
-    std::lock_guard lock(m_mailsMutex);
-    return m_mails;
 }
 
 SimProcess& HubFixture::placeSimulator() {

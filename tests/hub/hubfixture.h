@@ -5,21 +5,19 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "hub/hub.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingprompts.h"
+#include "hub/windowcommands.h"
+#include "support/hubbuilder.h"
 #include "support/simprocess.h"
-#include "support/tempdir.h"
 
 namespace brevanto::testing {
 
-class HubFixture : public ::testing::Test {
+class HubFixture : public ::testing::Test, protected HubBuilder {
 protected:
     // The settings file's text; "[Ports]\nCOM1=<simulator>" is added when a
     // simulator has been placed first.
@@ -36,26 +34,18 @@ protected:
         return hub->pages().MainPage().line(index);
     }
 
-    // The hub serves its pages (on the port its settings name; with the
-    // tests' option 0 is any free port).
-    bool serveWeb = false;
-    TempDir dir;
-    ManualClock clock;
-    RecordingPrompts prompts;
     QueuedInvoker invoker;
     std::unique_ptr<SimProcess> sim;
     std::unique_ptr<Hub> hub;
+    // The window's commands, as the window gives them.
+    std::unique_ptr<WindowCommands> commands;
     // What a window would have been shown.
     std::vector<DisplayTexts> displays;
     DisplayLabels labels;
     std::vector<bool> reqByWebBoxes;
-    // The mails as they would have gone out, in order (any thread adds).
-    std::vector<MailJob> mails() const;
 
 private:
     std::vector<Subscription> m_subscriptions;
-    mutable std::mutex m_mailsMutex;
-    std::vector<MailJob> m_mails;
 };
 
 }  // namespace brevanto::testing

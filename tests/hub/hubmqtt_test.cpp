@@ -42,7 +42,7 @@ TEST_F(HubMqttTest, TheSimulatorsReadingReachesTheBrokerUnderItsSerialNumber) {
         "[MQTT]\nEnabled=1\nHost=127.0.0.1\nPort=" +
         std::to_string(broker.port()) + "\nTopic=home\n");
     hub->FormCreate();
-    hub->FormShow();
+    commands->FormShow();
     ASSERT_TRUE(serveUntil([&] {
         return homeAssistant.last(std::string(kTopics) + "state") &&
                homeAssistant.last(std::string(kTopics) + "event");
@@ -53,6 +53,7 @@ TEST_F(HubMqttTest, TheSimulatorsReadingReachesTheBrokerUnderItsSerialNumber) {
     EXPECT_EQ(state["output_apparent_power"], 322);
     EXPECT_EQ(state["output_active_power"], 205);
     EXPECT_EQ(state["battery_voltage"], 53.2);
+    EXPECT_EQ(state["charger_battery_voltage"], 53.45);
     EXPECT_EQ(state["battery_capacity"], 100);
     EXPECT_EQ(state["pv_input_voltage"], 224.7);
     EXPECT_EQ(state["pv_input_current"], 21);
@@ -86,13 +87,40 @@ TEST_F(HubMqttTest, AnMqttSectionThatCannotBeUsedIsSaidOnceAndPublishesNothing) 
 
     // Mended in the dialog, it publishes; broken again, it is said again.
     hub->settings().AppSettings().mqttPort = std::to_string(broker.port());
-    hub->TestClick(true);
-    hub->Connect1Click();
+    commands->TestClick(true);
+    commands->Connect1Click();
     hub->ApplySettings();
     ASSERT_TRUE(serveUntil([&] { return homeAssistant.last("brevanto/test/state").has_value(); }));
     hub->settings().AppSettings().mqttPort = "18a3";
     hub->ApplySettings();
     EXPECT_EQ(eventsEndingWith(problem), 2u);
+}
+
+// What goes out as an event follows the kind a line was written with, never
+// its words: a line of a published kind goes out however it is worded, and
+// a plain line that looks like one does not.
+TEST_F(HubMqttTest, ALineGoesOutByItsKindWhateverItsWords) {
+    MosquittoProcess broker;
+    MqttRecorder homeAssistant(broker.port());
+    start("[MQTT]\nEnabled=1\nHost=127.0.0.1\nPort=" + std::to_string(broker.port()) + "\n");
+    hub->FormCreate();
+    commands->TestClick(true);
+    commands->Connect1Click();
+    ASSERT_TRUE(serveUntil([&] { return homeAssistant.last("brevanto/test/state").has_value(); }));
+
+    hub->eventLog().WriteEvent("Line Fault: only the words of one");
+    hub->eventLog().WriteEvent(EventKind::LineFault, "The grid went away at 10:00");
+    ASSERT_TRUE(serveUntil([&] {
+        const auto event = homeAssistant.last("brevanto/test/event");
+        return event && json::parse(event->payload)["text"] == "The grid went away at 10:00";
+    })) << broker.log();
+    for (const auto& message : homeAssistant.on("brevanto/test/event")) {
+        const json event = json::parse(message.payload);
+        EXPECT_NE(event["text"], "Line Fault: only the words of one");
+        if (event["text"] == "The grid went away at 10:00") {
+            EXPECT_EQ(event["kind"], "line_fault");
+        }
+    }
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ class HubTickTest : public HubFixture {};
 TEST_F(HubTickTest, CyclesFinishingBetweenTicksKeepTheWatchdogQuiet) {
     start("[Main]\nMeasTime=0\nAutoReConnect=1\n");
     hub->FormCreate();
-    hub->TestClick(true);
-    hub->Connect1Click();
+    commands->TestClick(true);
+    commands->Connect1Click();
     ASSERT_TRUE(hub->linkState().connected());
     // More ticks than the watchdog lets pass before it drops a stalled link.
     for (int tick = 0; tick < 12; ++tick) {
@@ -31,8 +31,8 @@ TEST_F(HubTickTest, CyclesFinishingBetweenTicksKeepTheWatchdogQuiet) {
 TEST_F(HubTickTest, EachTickShowsTheClockAndTheReadings) {
     start("[Main]\nMeasTime=0\n");
     hub->FormCreate();
-    hub->TestClick(true);
-    hub->Connect1Click();
+    commands->TestClick(true);
+    commands->Connect1Click();
     ASSERT_TRUE(serveUntil([&] { return hub->acquisition().readings().MainValuesValid; }));
     clock.advance(std::chrono::seconds(5));
     const std::size_t shown = displays.size();

@@ -73,7 +73,7 @@ TEST_F(HubWebTest, MetricsCarryTheReadingsAndTheCountsAndPassPromtool) {
               "ok");
     startServing(std::string("[Main]\nAutoConnect=1\nAutoSearch=0\nCOM PORT=COM1\n") +
                  "COM PORT index=1\nMeasTime=0\n");
-    hub->FormShow();
+    commands->FormShow();
     ASSERT_TRUE(serveUntil([this] {
         return hub->acquisition().loopCount() >= 2 && !displays.empty() &&
                displays.back().basic[0] != DisplayTexts::kUnset;
@@ -85,6 +85,11 @@ TEST_F(HubWebTest, MetricsCarryTheReadingsAndTheCountsAndPassPromtool) {
     EXPECT_NE(scrape.find("\nbrevanto_reading{reading=\"ac_voltage\",unit=\"V\"} 231.4\n"),
               std::string::npos)
         << scrape;
+    EXPECT_NE(scrape.find("\nbrevanto_reading{reading=\"battery_voltage\",unit=\"V\"} 53.2\n"),
+              std::string::npos);
+    EXPECT_NE(
+        scrape.find("\nbrevanto_reading{reading=\"charger_battery_voltage\",unit=\"V\"} 53.45\n"),
+        std::string::npos);
     EXPECT_NE(scrape.find("\nbrevanto_link_connected 1\n"), std::string::npos);
     EXPECT_NE(scrape.find("brevanto_computed{unit=\"W\",value=\"solar_power\"}"),
               std::string::npos);

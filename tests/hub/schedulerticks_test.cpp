@@ -1,6 +1,8 @@
 // What the one-second tick does besides the day change: output timer A,
 // the switch between line and battery, and line faults; and Timer1's first
 // tick after a connect.
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "hubfixture.h"
@@ -70,6 +72,10 @@ TEST_F(SchedulerTicksTest, OnAndOffAtOneTimeBothRunOnFirstAndMidnightNeverSwitch
 
 TEST_F(SchedulerTicksTest, ALineFaultIsReportedOnceAndItsRestoreClearsIt) {
     startAt({{2015, 3, 7}, {14, 2, 11}}, "[Main]\nMeasTime=3\n");
+    std::vector<EventKind> heard;
+    auto listening = hub->eventLog().addListener(
+        std::array{EventKind::LineFault, EventKind::LineRestored},
+        [&](EventKind kind, std::string_view) { heard.push_back(kind); });
     LineState& line = hub->acquisition().lineState();
     line.LineTrend = -1;
     tickAt({14, 2, 12});
@@ -89,10 +95,14 @@ TEST_F(SchedulerTicksTest, ALineFaultIsReportedOnceAndItsRestoreClearsIt) {
     EXPECT_EQ(line.LineDownCount, 0);
     EXPECT_EQ(mainPageLine(lines().flowColour), "#0000FF");
     EXPECT_EQ(mainPageLine(lines().flowHeading), "Energy flow");
+    EXPECT_EQ(heard, (std::vector{EventKind::LineFault, EventKind::LineRestored}));
 }
 
 TEST_F(SchedulerTicksTest, ASwitchBetweenLineAndBatteryIsJournaledAndCleared) {
     startAt({{2015, 3, 7}, {14, 2, 11}}, "[Trigger]\nOut 4=1\n");
+    int switches = 0;
+    auto listening = hub->eventLog().addListener(std::array{EventKind::ModeSwitch},
+                                                 [&](EventKind, std::string_view) { ++switches; });
     OperatingState& state = hub->acquisition().operatingState();
     state.ModeSwitch = 1;
     tickAt({14, 2, 12});
@@ -106,6 +116,7 @@ TEST_F(SchedulerTicksTest, ASwitchBetweenLineAndBatteryIsJournaledAndCleared) {
     EXPECT_EQ(mails()[1].message.body,
               "Inverter switched from Battery To Line-Bypass: 07.03.2015 14:02:13");
     EXPECT_EQ(state.ModeSwitch, 0);
+    EXPECT_EQ(switches, 2);
 }
 
 TEST_F(SchedulerTicksTest, Timer1sFirstTickSamplesStartsTheLogTimerAndSendsTheWindowToTheTray) {

@@ -48,7 +48,9 @@ TEST(LinkState, TheConnectButtonReadsDisconnectWhileConnectingAndRunning) {
     }
 }
 
-TEST(DisplayTexts, StartAsDashesAndShowComputedValuesWithThreeDecimals) {
+// The panels keep the unit's digits; the record gives the same reading as
+// numbers, the charger's battery voltage too, and its energies as shown.
+TEST(DisplayTexts, StartAsDashesAndShowTheRecordsDigitsAndComputedValuesWithThreeDecimals) {
     const DisplayTexts unset;
     EXPECT_EQ(unset.basic[4], "---");
     EXPECT_EQ(unset.computed[5], "---");
@@ -60,12 +62,18 @@ TEST(DisplayTexts, StartAsDashesAndShowComputedValuesWithThreeDecimals) {
     readings.computed.SolarEnergy = 1.5;
     readings.computed.TotalLine = 1234.56789;
     readings.state.BatteryState = "Charging";
-    const DisplayTexts texts = displayTexts(readings);
+    const Reading reading = makeReading(readings, LinkPhase::Running);
+    const DisplayTexts texts = displayTexts(reading);
     EXPECT_EQ(texts.basic[4], "52.10[52.20]");
     EXPECT_EQ(texts.basic[0], "");
     EXPECT_EQ(texts.computed, (std::array<std::string, 6>{"1.500", "0.000", "0.000", "0.000",
                                                           "0.000", "1234.568"}));
     EXPECT_EQ(texts.battery, "Charging");
+
+    EXPECT_EQ(reading.basic[4], 52.1);
+    EXPECT_EQ(reading.chargerBatteryVoltage, 52.2);
+    EXPECT_EQ(reading.basic[0], std::nullopt);
+    EXPECT_EQ(computedAsShown(reading.computed)[5], 1234.568);
 }
 
 }  // namespace

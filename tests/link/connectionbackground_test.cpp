@@ -26,7 +26,6 @@ protected:
     }
 
     QueuedInvoker mainThread;
-    ThreadBackgroundWork background{mainThread};
     ConnectionManager threaded{link,
                                linkState,
                                events,
@@ -34,7 +33,6 @@ protected:
                                [this] { return settings; },
                                ConnectionTimers{timer, timer1, timer3, timerConnect, timerOff},
                                ConnectionHooks{.startReading = [this] { ++readingStarts; }},
-                               &background,
                                &mainThread};
 };
 

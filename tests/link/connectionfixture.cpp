@@ -47,8 +47,8 @@ void ConnectionFixture::unplug(int portNumber) {
 }
 
 void ConnectionFixture::holdPort(int portNumber) {
-    auto& holder = m_holders.emplace_back(std::make_unique<InverterLink>(
-        prompts, events, [] { return true; }, [] { return false; }));
+    auto& holder = m_holders.emplace_back(
+        std::make_unique<InverterLink>(prompts, events, [] { return true; }));
     ASSERT_EQ(holder->open(portPath(portNumber)), 0);
 }
 

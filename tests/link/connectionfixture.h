@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "link/connectionmanager.h"
-#include "platform/testing/recordingeventsink.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/recordingeventsink.h"
+#include "support/recordingprompts.h"
 #include "support/simprocess.h"
 #include "support/tempdir.h"
 
@@ -49,8 +49,7 @@ protected:
     RecordingPrompts prompts;
     RecordingEventSink events;
     LinkState linkState;
-    InverterLink link{prompts, events, [this] { return linkState.connected(); },
-                      [] { return false; }};
+    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
     CoreTimer timer, timer1, timer3, timerConnect, timerOff;
     ConnectionSettings settings;
 

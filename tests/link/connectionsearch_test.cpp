@@ -28,6 +28,9 @@ TEST_F(ConnectionSearchTest, TheSearchStopsAtTheFirstPortThatAnswers) {
     placeSimulator(12);
     placeSimulator(13);
     manager.ConnectInverter();
+    // Only the outcome is a connection line; the search's own lines are plain.
+    EXPECT_EQ(events.messagesOf(EventKind::Connection),
+              Lines{"Connected to " + portPath(12) + " port and Inverter."});
     EXPECT_EQ(takeEvents(), concat(notFoundLines(1, 11),
                                    {"Trying port COM12...", "Inverter connected.",
                                     "Connected to " + portPath(12) + " port and Inverter."}));
@@ -59,6 +62,7 @@ TEST_F(ConnectionSearchTest, ASearchThatFindsNoInverterTriesEveryPort) {
         }
     }
     expected.push_back("Port not found in system.");
+    EXPECT_EQ(events.messagesOf(EventKind::Connection), Lines{"Port not found in system."});
     EXPECT_EQ(takeEvents(), expected);
     EXPECT_EQ(linkState.snapshot(), failedState());
     EXPECT_FALSE(link.isOpen());
@@ -146,6 +150,9 @@ TEST_F(ConnectionSearchTest, AnAdapterPluggedBackInIsFoundByTheNextConnect) {
     EXPECT_EQ(takeEvents(), concat(notFoundLines(1, 29), {"Port not found in system."}));
     placeSimulator(12);
     manager.ConnectInverter();
+    // Only the outcome is a connection line; the search's own lines are plain.
+    EXPECT_EQ(events.messagesOf(EventKind::Connection),
+              Lines{"Connected to " + portPath(12) + " port and Inverter."});
     EXPECT_EQ(takeEvents(), concat(notFoundLines(1, 11),
                                    {"Trying port COM12...", "Inverter connected.",
                                     "Connected to " + portPath(12) + " port and Inverter."}));

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/recordingeventsink.h"
+#include "support/recordingeventsink.h"
 #include "support/tempdir.h"
 #include "support/waituntil.h"
 
@@ -43,8 +43,7 @@ TEST(InverterLink, ShowsAConfigurationFailureOnlyAfterLettingGoOfThePort) {
     testing::writeFile(dir / "plain-file", "");
     MainThreadUsesTheLinkMeanwhile prompts;
     testing::RecordingEventSink events;
-    InverterLink link(
-        prompts, events, [] { return true; }, [] { return false; });
+    InverterLink link(prompts, events, [] { return true; });
     prompts.link = &link;
 
     EXPECT_EQ(link.open((dir / "plain-file").string()), 0);

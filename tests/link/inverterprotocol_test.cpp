@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "link/frames.h"
-#include "platform/testing/recordingeventsink.h"
 #include "support/fixtures.h"
+#include "support/recordingeventsink.h"
 #include "support/simprocess.h"
 
 namespace brevanto {

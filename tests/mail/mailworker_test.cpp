@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingeventsink.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/manualclock.h"
+#include "support/recordingeventsink.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 #include "support/waituntil.h"
 

@@ -13,7 +13,7 @@ namespace brevanto {
 namespace {
 
 struct Journal : EventSink {
-    void WriteEvent(std::string_view message) override { lines.emplace_back(message); }
+    void WriteEvent(EventKind, std::string_view message) override { lines.emplace_back(message); }
     std::vector<std::string> lines;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/testing/manualclock.h"
+#include "support/manualclock.h"
 
 #include <gtest/gtest.h>
 

@@ -12,24 +12,30 @@ namespace {
 
 using nlohmann::json;
 
-DisplayTexts sunnyPanels() {
-    DisplayTexts texts;
-    texts.basic = {"230.1", "50.0", "78.4", "12", "52.10[52.20]", "87", "21", "0", "50.0",
-                   "229.9", "460",  "368",  "9",  "38",           "392"};
-    texts.computed = {"3.250", "940.800", "0.512", "0.498", "1234.567", "88.001"};
-    texts.mode = "Battery";
-    texts.battery = "Charging";
-    texts.load = "Load on";
-    return texts;
+Reading sunnyReading() {
+    InverterReadings readings;
+    const char* digits[] = {"230.1", "50.0",  "78.4", "12",  "52.10", "87", "21", "0",
+                            "50.0",  "229.9", "460",  "368", "9",     "38", "392"};
+    for (int number = 1; number <= kBasicVariableCount; ++number) {
+        readings.basic[static_cast<std::size_t>(number)] = digits[number - 1];
+    }
+    readings.SccBatteryVoltage = "52.20";
+    readings.computed = {3.25, 940.8, 0.512, 0.4981234, 1234.567, 88.0005};
+    readings.state.InverterMode = "Battery";
+    readings.state.BatteryState = "Charging";
+    readings.state.EnergySource = "Load on";
+    readings.line.LinePresent = false;
+    return makeReading(readings, LinkPhase::Running);
 }
 
-TEST(MqttStateMessage, CarriesEveryPanelAsANumberAndTheTexts) {
-    const json state = json::parse(
-        stateMessage(publishedState(sunnyPanels(), false, LinkPhase::Running, "92932004102453")));
+TEST(MqttStateMessage, CarriesEveryReadingAsANumberAndTheTexts) {
+    const json state = json::parse(stateMessage(publishedState(sunnyReading(), "92932004102453")));
     EXPECT_EQ(state["ac_voltage"], 230.1);
     EXPECT_EQ(state["battery_voltage"], 52.1);
+    EXPECT_EQ(state["charger_battery_voltage"], 52.2);
     EXPECT_EQ(state["bus_voltage"], 392);
     EXPECT_EQ(state["heat_sink_temperature"], 38);
+    // The energies to the watt-hour, as the window shows them.
     EXPECT_EQ(state["solar_energy_today"], 3.25);
     EXPECT_EQ(state["solar_power"], 940.8);
     EXPECT_EQ(state["line_energy_today"], 0.498);
@@ -40,16 +46,17 @@ TEST(MqttStateMessage, CarriesEveryPanelAsANumberAndTheTexts) {
     EXPECT_EQ(state["load"], "Load on");
     EXPECT_EQ(state["line_present"], false);
     EXPECT_EQ(state["link"], "running");
-    EXPECT_EQ(state.size(), 15u + 6u + 5u);
+    EXPECT_EQ(state.size(), 15u + 1u + 6u + 5u);
 }
 
 TEST(MqttStateMessage, LeavesOutWhatHasNoNumberYetAndSurvivesBadBytes) {
-    DisplayTexts texts;
-    texts.mode = "Unknown \xff";
-    const json state =
-        json::parse(stateMessage(publishedState(texts, true, LinkPhase::Connecting, "x")));
+    InverterReadings readings;
+    readings.state.InverterMode = "Unknown \xff";
+    const json state = json::parse(
+        stateMessage(publishedState(makeReading(readings, LinkPhase::Connecting), "x")));
     EXPECT_FALSE(state.contains("ac_voltage"));
-    EXPECT_FALSE(state.contains("solar_energy_today"));
+    EXPECT_FALSE(state.contains("charger_battery_voltage"));
+    EXPECT_EQ(state["solar_energy_today"], 0);
     EXPECT_EQ(state["line_present"], true);
     EXPECT_EQ(state["link"], "connecting");
     EXPECT_EQ(state["mode"], "Unknown \xEF\xBF\xBD");
@@ -62,26 +69,17 @@ TEST(MqttTopicId, IsTheSerialMadeSafeOrTestInTestMode) {
     EXPECT_EQ(inverterTopicId("", false), "");
 }
 
-TEST(MqttEvents, OnlySwitchesLineFaultsAndConnectionLinesGoOut) {
-    const std::pair<std::string, std::optional<std::string_view>> cases[] = {
-        {"Inverter switched from Line-bypass to Battery: 11/12/2026 10:00:00", "switch"},
-        {"Inverter switched from Battery To Line-Bypass: 11/12/2026 10:05:00", "switch"},
-        {"Line Fault: 11/12/2026 10:00:00", "line_fault"},
-        {"Line restored: 11/12/2026 10:05:00", "line_restored"},
-        {"Connected to /dev/ttyUSB0 port and Inverter.", "connection"},
-        {"Connection to /dev/ttyUSB0 lost: the device hung up.", "connection"},
-        {"AutoReconnect executed: Connected to /dev/ttyUSB0 port and Inverter.", "connection"},
-        {"Port COM3 NOT found", "connection"},
-        {"Port not found in system.", "connection"},
-        {"Connected in Test Mode.", "connection"},
-        {"Port COM3 Not Found.", std::nullopt},
-        {"Trying port COM3...", std::nullopt},
-        {" Timer ON ", std::nullopt},
-        {"MQTT broker tcp://127.0.0.1:1883 connected.", std::nullopt},
-        {"Web server started.", std::nullopt},
+// Automations key on these names; the line's words may change freely.
+TEST(MqttEvents, GoOutUnderTheNameOfTheKindTheirLineWasWrittenWith) {
+    const std::pair<EventKind, std::string_view> cases[] = {
+        {EventKind::ModeSwitch, "switch"},
+        {EventKind::LineFault, "line_fault"},
+        {EventKind::LineRestored, "line_restored"},
+        {EventKind::Connection, "connection"},
+        {EventKind::Plain, ""},
     };
-    for (const auto& [line, kind] : cases) {
-        EXPECT_EQ(publishedEventKind(line), kind) << line;
+    for (const auto& [kind, name] : cases) {
+        EXPECT_EQ(publishedEventName(kind), name) << name;
     }
     const json event = json::parse(eventMessage("line_fault", "Line Fault: 11/12/2026"));
     EXPECT_EQ(event, (json{{"kind", "line_fault"}, {"text", "Line Fault: 11/12/2026"}}));
@@ -93,8 +91,9 @@ TEST(MqttDiscovery, EveryValueIsASensorOfOneDeviceAndTheEnergiesSuitTheEnergyDas
     for (const TopicMessage& config : discoveryConfigs(topics, "1.1.7.1")) {
         configs[config.topic] = json::parse(config.payload);
     }
-    // Fifteen readings, six computed values, four texts and the line.
-    ASSERT_EQ(configs.size(), 26u);
+    // Fifteen readings, the charger's battery voltage, six computed values,
+    // four texts and the line.
+    ASSERT_EQ(configs.size(), 27u);
     const std::string sensors = "homeassistant/sensor/92932004102453/";
     for (const auto& [topic, config] : configs) {
         EXPECT_EQ(config["state_topic"], "home/solar/92932004102453/state") << topic;

@@ -29,7 +29,7 @@ constexpr const char* kState = "brevanto/92932004102453/state";
 constexpr const char* kEvent = "brevanto/92932004102453/event";
 constexpr const char* kSolarEnergyConfig =
     "homeassistant/sensor/92932004102453/solar_energy_today/config";
-constexpr std::size_t kConfigCount = 26;
+constexpr std::size_t kConfigCount = 27;
 
 MqttSettings brokerAt(int port) {
     MqttSettings settings;

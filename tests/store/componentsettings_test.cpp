@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "store/settingsfile.h"
+
 namespace brevanto {
 namespace {
 
@@ -21,17 +23,29 @@ TEST(ComponentSettings, TheReadingsCarryTheNoteOfTheChosenRefresh) {
     }
 }
 
-TEST(ComponentSettings, TheConnectionReadsThePortAndItsTwoFlags) {
-    TDati settings;
-    settings.comPort = "COM7";
-    settings.comPortIndex = 7;
-    settings.autoSearch = false;
-    settings.autoReConnect = true;
-    const ConnectionSettings connection = connectionSettings(settings);
-    EXPECT_EQ(connection.comPort, "COM7");
-    EXPECT_EQ(connection.comPortIndex, 7);
-    EXPECT_FALSE(connection.autoSearch);
-    EXPECT_TRUE(connection.autoReConnect);
+// What the user wrote in the file reaches the connection, each key in its
+// place, and a file without them connects as a new installation does.
+TEST(ComponentSettings, TheConnectionTakesThePortAndItsFlagsFromTheFile) {
+    const DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
+    struct Case {
+        const char* file;
+        ConnectionSettings expected;
+    };
+    const Case cases[] = {
+        {"[Main]\nCOM PORT=COM7\nCOM PORT index=7\nAutoSearch=0\nAutoReConnect=1\n",
+         {"COM7", 7, false, true}},
+        {"[Main]\nAutoSearch=1\nAutoReConnect=0\nCOM PORT=COM12\nCOM PORT index=12\n",
+         {"COM12", 12, true, false}},
+        {"", {"COM1", 1, true, false}},
+    };
+    for (const Case& c : cases) {
+        const ConnectionSettings connection =
+            connectionSettings(parseSettings(c.file, format).settings);
+        EXPECT_EQ(connection.comPort, c.expected.comPort) << c.file;
+        EXPECT_EQ(connection.comPortIndex, c.expected.comPortIndex) << c.file;
+        EXPECT_EQ(connection.autoSearch, c.expected.autoSearch) << c.file;
+        EXPECT_EQ(connection.autoReConnect, c.expected.autoReConnect) << c.file;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "store/eventlog.h"
 
+#include <array>
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/atomicfile.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingprompts.h"
+#include "support/manualclock.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 
 namespace brevanto {
@@ -24,11 +28,11 @@ protected:
     EventLogTest() { std::filesystem::create_directory(dir / "Log"); }
 
     TempDir dir;
-    EventList list;
     ManualClock clock{{{2015, 3, 7}, {14, 2, 11, 0}}};
     DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
     RecordingPrompts prompts;
-    EventLog log{list, clock, format, prompts, dir.path()};
+    EventLog log{clock, format, prompts, dir.path()};
+    EventList& list = log.list();
 };
 
 TEST_F(EventLogTest, WriteEventStampsTheMessageAndEndsWithABlank) {
@@ -76,7 +80,7 @@ TEST_F(EventLogTest, FallsBackToTheWorkingDirectory) {
         std::filesystem::create_directories((dir.path() / c.blocked).parent_path());
         writeFile(dir.path() / c.blocked, "not a directory");
         RecordingPrompts casePrompts;
-        EventLog caseLog{list, clock, format, casePrompts, dir.path()};
+        EventLog caseLog{clock, format, casePrompts, dir.path()};
         caseLog.NameEventFile();
         EXPECT_EQ(caseLog.currentPath(), "EmergencyNameEvent7-3-2015.txt") << c.blocked;
         EXPECT_EQ(casePrompts.messages(), c.tellsTheUser ? std::vector<std::string>{kCannotCreate}
@@ -106,8 +110,8 @@ TEST_F(EventLogTest, SavesCrLfLinesAndARestartContinuesTheDay) {
               "[07.03.2015 14:02:11] Inverter connected. \r\n"
               "[07.03.2015 14:02:11] Setting RequestByWeb option. \r\n");
 
-    EventList restarted;
-    EventLog again{restarted, clock, format, prompts, dir.path()};
+    EventLog again{clock, format, prompts, dir.path()};
+    const EventList& restarted = again.list();
     again.NameEventFile();
     ASSERT_TRUE(again.LoadEventLog());
     clock.advance(std::chrono::minutes(5));
@@ -161,8 +165,50 @@ TEST_F(EventLogTest, AFailedSaveKeepsTheListAndTheOldFile) {
     EXPECT_EQ(readFile(path), saved);
     EXPECT_EQ(list.size(), 2u);
 
-    EventLog unnamed{list, clock, format, prompts, dir.path()};
+    EventLog unnamed{clock, format, prompts, dir.path()};
     EXPECT_FALSE(unnamed.SaveEventLog());
+}
+
+// Other parts react to a line by its kind: every line is journaled, and a
+// listener hears only the kinds it asked for, until its subscription goes.
+TEST_F(EventLogTest, ListenersHearOnlyTheKindsTheyAskedForUntilTheyGo) {
+    std::vector<std::pair<EventKind, std::string>> heard;
+    auto subscription = log.addListener(
+        std::array{EventKind::LineFault, EventKind::Connection},
+        [&](EventKind kind, std::string_view line) { heard.emplace_back(kind, line); });
+    log.WriteEvent("Line Fault: only its words");
+    log.WriteEvent(EventKind::LineFault, "down");
+    log.WriteEvent(EventKind::ModeSwitch, "switched");
+    log.WriteEvent(EventKind::Connection, "connected");
+    subscription.cancel();
+    log.WriteEvent(EventKind::LineFault, "after");
+    EXPECT_EQ(heard, (std::vector<std::pair<EventKind, std::string>>{
+                         {EventKind::LineFault, "down"}, {EventKind::Connection, "connected"}}));
+    EXPECT_EQ(list.size(), 5u);
+}
+
+// Web threads write lines while the main thread subscribes and lets go.
+TEST_F(EventLogTest, ListenersComeAndGoWhileOtherThreadsWrite) {
+    constexpr int kWriters = 3;
+    constexpr int kLines = 300;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kWriters; ++t) {
+        writers.emplace_back([&] {
+            for (int i = 0; i < kLines; ++i) {
+                log.WriteEvent(EventKind::Connection, "visit");
+            }
+        });
+    }
+    std::atomic<int> heard{0};
+    for (int i = 0; i < kLines; ++i) {
+        auto subscription = log.addListener(std::array{EventKind::Connection},
+                                            [&](EventKind, std::string_view) { ++heard; });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(list.size(), std::size_t{kWriters * kLines});
+    EXPECT_LE(heard, kWriters * kLines);
 }
 
 TEST(EventLogLines, AWriterStopsAtTheFirstFailure) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/recordingprompts.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 
 namespace brevanto {

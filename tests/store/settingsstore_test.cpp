@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/recordingeventsink.h"
+#include "support/recordingeventsink.h"
 #include "support/tempdir.h"
 
 namespace brevanto {

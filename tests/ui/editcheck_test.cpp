@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/recordingprompts.h"
+#include "support/recordingprompts.h"
 
 namespace brevanto {
 namespace {

@@ -17,24 +17,7 @@ QString amethystSheet() {
 
 void FormFixture::create(const std::string& ini, bool trayAtStart) {
     trayAvailable = trayAtStart;
-    writeFile(dir / "brevanto.INI", ini);
-    hub = std::make_unique<Hub>(
-        HubEnvironment{clock,
-                       DateTimeFormat{"%d.%m.%Y", "%H:%M:%S"},
-                       prompts,
-                       invoker,
-                       dir.path(),
-                       dir / "brevanto.INI",
-                       serveWeb,
-                       {.anyFreePortForTests = true},
-                       [this](const MailJob& job, const auto& event, const std::atomic<bool>&) {
-                           {
-                               std::lock_guard lock(m_mailsMutex);
-                               m_mails.push_back(job);
-                           }
-                           event("mailed: " + job.message.body);
-                           return false;
-                       }});
+    hub = buildHub(invoker, ini);
     form = std::make_unique<TForm1>(*hub, invoker, prompts, [this] { return trayAvailable; });
     form->FormCreate();
 }
@@ -45,11 +28,6 @@ bool FormFixture::spinUntil(const std::function<bool()>& done) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         pauseBriefly();
     });
-}
-
-std::vector<MailJob> FormFixture::mails() const {
-    std::lock_guard lock(m_mailsMutex);
-    return m_mails;
 }
 
 QStringList FormFixture::paneLines() {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/queuedinvoker.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingprompts.h"
-#include "support/tempdir.h"
+#include "support/hubbuilder.h"
 #include "ui/eventloopdrain.h"
 #include "ui/tform1.h"
 
@@ -25,7 +22,7 @@ namespace brevanto::testing {
 // The program's style sheet, as the program applies it at start.
 QString amethystSheet();
 
-class FormFixture : public ::testing::Test {
+class FormFixture : public ::testing::Test, protected HubBuilder {
 protected:
     // Builds the hub and the window and runs the creation step, as the program does.
     void create(const std::string& ini = {}, bool trayAtStart = true);
@@ -42,25 +39,13 @@ protected:
     QStringList paneLines();
     bool hasEvent(const std::string& suffix);
 
-    // The mails as they would have gone out (any thread adds).
-    std::vector<MailJob> mails() const;
-
-    // The hub serves its pages, on any free port for port 0.
-    bool serveWeb = false;
     // Whether the desktop has a tray now; a test may take it away or bring it.
     bool trayAvailable = true;
-    TempDir dir;
-    ManualClock clock;
-    RecordingPrompts prompts;
     QueuedInvoker invoker;
     // Goes before the invoker, so no queued drain outlives it into the next test.
     EventLoopDrain drain{invoker};
     std::unique_ptr<Hub> hub;
     std::unique_ptr<TForm1> form;
-
-private:
-    mutable std::mutex m_mailsMutex;
-    std::vector<MailJob> m_mails;
 };
 
 }  // namespace brevanto::testing

@@ -333,7 +333,7 @@ TEST_F(TSettingTest, TheMainWindowsReqByWebBoxAndTheDialogsFollowEachOther) {
 TEST_F(TSettingTest, DisplayAllErrorsActsAtOnceAndIsNotStored) {
     open();
     box("CheckBox2")->click();
-    EXPECT_TRUE(hub->showAllErrors());
+    EXPECT_TRUE(hub->link().showAllErrors());
     EXPECT_FALSE(applyEnabled());
     reopen();
     EXPECT_TRUE(box("CheckBox2")->isChecked());

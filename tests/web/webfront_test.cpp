@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "curlclient.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingprompts.h"
 #include "store/eventlog.h"
+#include "support/manualclock.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 #include "web/listensocket.h"
 
@@ -37,8 +37,8 @@ protected:
     DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
     testing::RecordingPrompts prompts;
     QueuedInvoker mainThread;
-    EventList eventList;
-    EventLog eventLog{eventList, clock, format, prompts, dir.path()};
+    EventLog eventLog{clock, format, prompts, dir.path()};
+    EventList& eventList = eventLog.list();
     Services services{clock, format, prompts, mainThread, eventLog, dir.path()};
     PageTemplates pages;
     SettingsStore settings{SettingsFile(dir / "brevanto.INI", format), eventLog};

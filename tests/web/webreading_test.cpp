@@ -11,8 +11,8 @@
 #include "acquisition/measurementcycle.h"
 #include "acquisition/readplot.h"
 #include "curlclient.h"
-#include "platform/testing/recordingeventsink.h"
 #include "support/childprocess.h"
+#include "support/recordingeventsink.h"
 #include "support/simprocess.h"
 #include "support/waituntil.h"
 #include "webserverfixture.h"
@@ -28,6 +28,7 @@ using testing::WebServerFixture;
 class WebReadingTest : public ::testing::Test {
 protected:
     WebReadingTest() {
+        link.setShowAllErrors(true);
         linkState.setPhase(LinkPhase::Running);
         linkState.setLabelCaption("Connected");
         cycle.configure({0, " (Refresh = 1 sec.)"});
@@ -74,8 +75,7 @@ protected:
     testing::RecordingPrompts prompts;
     testing::RecordingEventSink lineEvents;
     LinkState linkState;
-    InverterLink link{prompts, lineEvents, [this] { return linkState.connected(); },
-                      [] { return true; }};
+    InverterLink link{prompts, lineEvents, [this] { return linkState.connected(); }};
     Services services{web.clock, web.format, prompts, web.mainThread, lineEvents, {}};
     MeasurementCycle cycle{services, link, linkState};
     const InverterReadings& readings = cycle.readings();

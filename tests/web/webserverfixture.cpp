@@ -19,7 +19,7 @@ WebServerOptions onAnyFreePort(WebServerOptions options) {
 
 WebServerFixture::WebServerFixture(DateTimeFormat timeFormat, WebServerOptions options)
     : format(std::move(timeFormat)),
-      eventLog(eventList, clock, format, prompts, dir.path()),
+      eventLog(clock, format, prompts, dir.path()),
       store(SettingsFile(iniPath(), format), eventLog),
       handler(hooks()),
       server([this](const WebRequest& request) { return handler.IdHTTPServer1CommandGet(request); },

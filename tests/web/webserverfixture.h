@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/queuedinvoker.h"
-#include "platform/testing/manualclock.h"
-#include "platform/testing/recordingprompts.h"
 #include "store/eventlist.h"
 #include "store/eventlog.h"
 #include "store/settingsstore.h"
+#include "support/manualclock.h"
+#include "support/recordingprompts.h"
 #include "support/tempdir.h"
 #include "web/pagetemplates.h"
 #include "web/webrequesthandler.h"
@@ -49,8 +49,8 @@ public:
     QueuedInvoker mainThread;
     RecordingPrompts prompts;
     PageTemplates pages;
-    EventList eventList;
     EventLog eventLog;
+    EventList& eventList = eventLog.list();
     std::atomic<bool> reqByWeb{false};
     std::atomic<int> displayRefreshes{0};
     std::atomic<int> saves{0};

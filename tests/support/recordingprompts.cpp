@@ -1,4 +1,4 @@
-#include "platform/testing/recordingprompts.h"
+#include "support/recordingprompts.h"
 
 namespace brevanto::testing {
 

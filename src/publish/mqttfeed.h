@@ -1,0 +1,51 @@
+// What the program hands its MQTT publisher: the state after every finished
+// reading, and the journal's lines of the kinds an automation waits on (mode
+// switches, the line's faults and returns, the connection's lines). It also
+// checks the [MQTT] section at every apply and says once in the journal
+// when that section cannot be used. Everything here runs on the main thread;
+// the publisher's own lines reach the journal through the main thread's
+// inbox.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "acquisition/acquisition.h"
+#include "link/linkstate.h"
+#include "platform/listeners.h"
+#include "platform/services.h"
+#include "publish/mqttpublisher.h"
+#include "store/eventlog.h"
+#include "store/tdati.h"
+
+namespace brevanto {
+
+class MqttFeed {
+public:
+    MqttFeed(const Services& services, EventLog& journal, Acquisition& acquisition,
+             const LinkState& linkState, std::string programVersion);
+    MqttFeed(const MqttFeed&) = delete;
+    MqttFeed& operator=(const MqttFeed&) = delete;
+
+    // The [MQTT] section as checkMqttSettings takes it. The same settings
+    // again change nothing; others connect anew.
+    void configure(const TDati& settings);
+    // Says "offline" and disconnects. Runs once.
+    void stop() { m_publisher.stop(); }
+
+    const MqttPublisher& publisher() const { return m_publisher; }
+
+private:
+    void publishReading(const Reading& reading);
+
+    const Services& m_services;
+    const LinkState& m_linkState;
+    MqttPublisher m_publisher;
+    bool m_publishing = false;
+    std::string m_problem;
+    // Go before the publisher does.
+    Subscription m_readings;
+    Subscription m_events;
+};
+
+}  // namespace brevanto
