@@ -1,6 +1,8 @@
 #include "ui/tsetting.h"
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -20,7 +22,7 @@ namespace {
 constexpr int kPortDefault = -1;
 constexpr int kPortMinimum = 0;
 constexpr int kPortMaximum = 65535;
-constexpr std::size_t kOutputChoices = 8;
+constexpr int kOutputChoices = 8;
 
 QString text(const std::string& value) {
     return QString::fromStdString(value);
@@ -45,6 +47,18 @@ void checkRadio(QButtonGroup* group, int id) {
     }
 }
 
+// A row the show alone fills, after the rest: see showEvent.
+ControlBinding filledByShow(ControlBinding row) {
+    row.filledByShow = true;
+    return row;
+}
+
+// A row for a control the user never reaches: it is filled, never read back.
+ControlBinding shownOnly(ControlBinding row) {
+    row.connectEdit = nullptr;
+    return row;
+}
+
 }  // namespace
 
 TSetting::TSetting(Hub& hub, Prompts& prompts, QWidget* parent)
@@ -55,99 +69,15 @@ TSetting::TSetting(Hub& hub, Prompts& prompts, QWidget* parent)
     m_ui->setupUi(this);
     repolishRoles(*this);
     m_ui->PageControl1->setCurrentIndex(0);
-    m_measTime = radioGroup(m_ui->MeasTime, this);
-    m_refreshTime = radioGroup(m_ui->RefreshTime, this);
-
-    bindPortBox({m_ui->Edit20, &TDati::httpPort});
-    bindPortBox({m_ui->Edit2, &TDati::smtpPort});
-    bindPortBox({m_ui->Edit31, &TDati::portProxy});
-    bindPortBox({m_ui->MqttPort, &TDati::mqttPort});
-
-    // Main
-    bindText(m_ui->Edit5, [](TDati& s) -> std::string& { return s.title; });
-    bindIndex(m_ui->ComboBox6, [](TDati& s) -> std::int32_t& { return s.refreshWeb; });
-    bindRadios(m_measTime, &TDati::measTime);
-    bindRadios(m_refreshTime, &TDati::updateLog);
-    bindFlag(m_ui->AutoSearch, [](TDati& s) -> bool& { return s.autoSearch; });
-    bindFlag(m_ui->OnErr, [](TDati& s) -> bool& { return s.mailOnError; });
-    connect(m_ui->COMPORT, &QComboBox::currentIndexChanged, this, [this](int index) {
-        // No item, as for a stored port beyond the list: the stored port stays.
-        if (index < 0) {
-            return;
+    collectTimers();
+    m_bindings = bindingTable();
+    for (const ControlBinding& binding : m_bindings) {
+        if (binding.connectEdit) {
+            binding.connectEdit();
         }
-        MarkSettingsChanged();
-        pending().comPortIndex = index + 1;
-        pending().comPort = m_ui->COMPORT->itemText(index).toStdString();
-        m_ui->COMPORT->setToolTip(portToolTip(index));
-    });
-    m_ui->COMPORT->setToolTipSource([this](int index) { return portToolTip(index); });
-
-    // Mail
-    bindText(m_ui->Edit1, [](TDati& s) -> std::string& { return s.smtpHost; });
-    bindText(m_ui->Edit29, [](TDati& s) -> std::string& { return s.mailAddress; });
-    bindText(m_ui->Edit3, [](TDati& s) -> std::string& { return s.mailUsername; });
-    bindText(m_ui->Edit4, [](TDati& s) -> std::string& { return s.mailPassword; });
-    bindText(m_ui->Edit30, [](TDati& s) -> std::string& { return s.urlProxy; });
-    bindFlag(m_ui->Useinternal, [](TDati& s) -> bool& { return s.useInternal; });
-    bindFlag(m_ui->CheckBox1, [](TDati& s) -> bool& { return s.authRequired; });
-    bindFlag(m_ui->CheckBox19, [](TDati& s) -> bool& { return s.proxyRequired; });
-    connect(m_ui->Useinternal, &QCheckBox::toggled, this, [this] { relayRule(); });
-    connect(m_ui->CheckBox1, &QCheckBox::toggled, this, [this] { authenticationRule(); });
-    connect(m_ui->CheckBox19, &QCheckBox::toggled, this, [this] { proxyRule(); });
-
-    // The labels of the two info pages
-    m_basicLabels = {m_ui->Edit7,  m_ui->Edit8,  m_ui->Edit9,  m_ui->Edit10, m_ui->Edit11,
-                     m_ui->Edit24, m_ui->Edit25, m_ui->Edit26, m_ui->Edit27, m_ui->Edit28,
-                     m_ui->Edit32, m_ui->Edit33, m_ui->Edit34, m_ui->Edit37, m_ui->Edit38};
-    for (std::size_t i = 0; i < m_basicLabels.size(); ++i) {
-        bindText(m_basicLabels[i], [i](TDati& s) -> std::string& { return s.basicLabels[i]; });
     }
-    m_computedLabels = {m_ui->Edit12, m_ui->Edit13, m_ui->Edit14,
-                        m_ui->Edit15, m_ui->Edit16, m_ui->Edit17};
-    m_computedUnits = {m_ui->Edit6,  m_ui->Edit18, m_ui->Edit19,
-                       m_ui->Edit21, m_ui->Edit22, m_ui->Edit23};
-    for (std::size_t i = 0; i < m_computedLabels.size(); ++i) {
-        bindText(m_computedLabels[i],
-                 [i](TDati& s) -> std::string& { return s.computedLabels[i]; });
-        bindText(m_computedUnits[i], [i](TDati& s) -> std::string& { return s.computedUnits[i]; });
-    }
-    bindFlag(m_ui->LogBasic, [](TDati& s) -> bool& { return s.logBasic; });
-    bindFlag(m_ui->LogComputed, [](TDati& s) -> bool& { return s.logComputed; });
-    bindFlag(m_ui->LogEvent, [](TDati& s) -> bool& { return s.logEvent; });
-    bindFlag(m_ui->LogEnergy, [](TDati& s) -> bool& { return s.logEnergy; });
-    bindFlag(m_ui->SendBasic, [](TDati& s) -> bool& { return s.mailOut[0]; });
-    bindFlag(m_ui->SendComputed, [](TDati& s) -> bool& { return s.mailOut[1]; });
-    bindFlag(m_ui->SendEnergy, [](TDati& s) -> bool& { return s.mailOut[2]; });
-    bindFlag(m_ui->SendSwitch, [](TDati& s) -> bool& { return s.mailOut[3]; });
-    bindFlag(m_ui->LineFault, [](TDati& s) -> bool& { return s.mailOut[4]; });
-
-    // MQTT
-    bindFlag(m_ui->MqttEnabled, [](TDati& s) -> bool& { return s.mqttEnabled; });
-    bindText(m_ui->MqttHost, [](TDati& s) -> std::string& { return s.mqttHost; });
-    bindText(m_ui->MqttUsername, [](TDati& s) -> std::string& { return s.mqttUsername; });
-    bindText(m_ui->MqttPassword, [](TDati& s) -> std::string& { return s.mqttPassword; });
-    bindFlag(m_ui->MqttTls, [](TDati& s) -> bool& { return s.mqttTls; });
-    bindText(m_ui->MqttTopic, [](TDati& s) -> std::string& { return s.mqttTopic; });
-    bindFlag(m_ui->MqttDiscovery, [](TDati& s) -> bool& { return s.mqttDiscovery; });
-    connect(m_ui->MqttEnabled, &QCheckBox::toggled, this, [this] { mqttRule(); });
-
-    // Along the right edge
-    bindFlag(m_ui->AutoConnect, [](TDati& s) -> bool& { return s.autoConnect; });
-    bindFlag(m_ui->CheckBox29, [](TDati& s) -> bool& { return s.autoReConnect; });
-    connect(m_ui->Button4, &QPushButton::clicked, this, &TSetting::CommitPendingSettings);
-    connect(m_ui->Button1, &QPushButton::clicked, this, [this] {
-        if (m_ui->Button4->isEnabled()) {
-            m_hub.CommitPendingSettings();
-        }
-        hide();
-    });
-    connect(m_ui->Button2, &QPushButton::clicked, this, &QWidget::hide);
-    connect(m_ui->REBOOT, &QPushButton::clicked, this, [this] {
-        MarkSettingsChanged();
-        pending().reboot = 0;
-    });
-
-    bindTimers();
+    bindEnablingRules();
+    bindButtons();
     bindImmediateControls();
     m_subscriptions.push_back(
         m_hub.mail().addFinishedListener([this] { m_ui->btnSendMail->setEnabled(true); }));
@@ -170,61 +100,291 @@ TSetting::~TSetting() {
     m_hub.setSettingsDialog({});
 }
 
-void TSetting::bindText(QLineEdit* edit, std::function<std::string&(TDati&)> field) {
-    connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& value) {
-        MarkSettingsChanged();
-        field(pending()) = value.toStdString();
-    });
+void TSetting::collectTimers() {
+    Ui::TSetting& ui = *m_ui;
+    m_timers = {{
+        {ui.CheckBox3,
+         ui.DateTimePicker1,
+         ui.DateTimePicker2,
+         ui.TAnext,
+         ui.ComboBox1,
+         {ui.LabelOnA, ui.LabelOffA, ui.LabelOutputA}},
+        {ui.CheckBox20,
+         ui.DateTimePicker3,
+         ui.DateTimePicker4,
+         ui.TBnext,
+         ui.ComboBox2,
+         {ui.LabelOnB, ui.LabelOffB, ui.LabelOutputB}},
+        {ui.CheckBox21,
+         ui.DateTimePicker5,
+         ui.DateTimePicker6,
+         ui.TCnext,
+         ui.ComboBox3,
+         {ui.LabelOnC, ui.LabelOffC, ui.LabelOutputC}},
+        {ui.CheckBox22,
+         ui.DateTimePicker7,
+         ui.DateTimePicker8,
+         ui.TDnext,
+         ui.ComboBox4,
+         {ui.LabelOnD, ui.LabelOffD, ui.LabelOutputD}},
+    }};
+    for (TimerControls& controls : m_timers) {
+        controls.dependents.insert(controls.dependents.end(),
+                                   {controls.on, controls.off, controls.output, controls.nextDay});
+    }
 }
 
-void TSetting::bindFlag(QAbstractButton* box, std::function<bool&(TDati&)> field) {
-    connect(box, &QAbstractButton::toggled, this, [this, field](bool checked) {
-        MarkSettingsChanged();
-        field(pending()) = checked;
-    });
+std::vector<ControlBinding> TSetting::bindingTable() {
+    Ui::TSetting& ui = *m_ui;
+    std::vector<ControlBinding> table = {
+        // Main
+        portRow(ui.Edit20, &TDati::httpPort),
+        textRow(ui.Edit5, &TDati::title),
+        indexRow(ui.ComboBox6, &TDati::refreshWeb),
+        flagRow(ui.ReqByWeb, &TDati::reqByWeb),
+        // Hidden, as in the first home: the web password is set in the settings file.
+        shownOnly(textRow(ui.Edit35, &TDati::webPassword)),
+        comPortRow(),
+        flagRow(ui.AutoSearch, &TDati::autoSearch),
+        radioRow(radioGroup(ui.MeasTime, this), &TDati::measTime),
+        radioRow(radioGroup(ui.RefreshTime, this), &TDati::updateLog),
+        flagRow(ui.OnErr, &TDati::mailOnError),
+        // Mail
+        textRow(ui.Edit1, &TDati::smtpHost),
+        portRow(ui.Edit2, &TDati::smtpPort),
+        textRow(ui.Edit29, &TDati::mailAddress),
+        flagRow(ui.Useinternal, &TDati::useInternal),
+        flagRow(ui.CheckBox1, &TDati::authRequired),
+        textRow(ui.Edit3, &TDati::mailUsername),
+        textRow(ui.Edit4, &TDati::mailPassword),
+        flagRow(ui.CheckBox19, &TDati::proxyRequired),
+        textRow(ui.Edit30, &TDati::urlProxy),
+        portRow(ui.Edit31, &TDati::portProxy),
+        // Basic Info Log and Computed info Log, whose labels follow below
+        flagRow(ui.LogBasic, &TDati::logBasic),
+        flagRow(ui.SendBasic, {&TDati::mailOut, 0}),
+        flagRow(ui.LogComputed, &TDati::logComputed),
+        flagRow(ui.SendComputed, {&TDati::mailOut, 1}),
+        // Energy/Event Log
+        flagRow(ui.LogEvent, &TDati::logEvent),
+        flagRow(ui.LogEnergy, &TDati::logEnergy),
+        flagRow(ui.SendEnergy, {&TDati::mailOut, 2}),
+        flagRow(ui.SendSwitch, {&TDati::mailOut, 3}),
+        flagRow(ui.LineFault, {&TDati::mailOut, 4}),
+        // MQTT
+        flagRow(ui.MqttEnabled, &TDati::mqttEnabled),
+        textRow(ui.MqttHost, &TDati::mqttHost),
+        portRow(ui.MqttPort, &TDati::mqttPort),
+        textRow(ui.MqttUsername, &TDati::mqttUsername),
+        textRow(ui.MqttPassword, &TDati::mqttPassword),
+        flagRow(ui.MqttTls, &TDati::mqttTls),
+        textRow(ui.MqttTopic, &TDati::mqttTopic),
+        flagRow(ui.MqttDiscovery, &TDati::mqttDiscovery),
+        // Along the right edge
+        rebootRow(),
+        filledByShow(flagRow(ui.AutoConnect, &TDati::autoConnect)),
+        filledByShow(flagRow(ui.CheckBox29, &TDati::autoReConnect)),
+    };
+    // The labels, each box in the order of the fields.
+    const std::array<QLineEdit*, kBasicVariableCount> basicLabels = {
+        ui.Edit7,  ui.Edit8,  ui.Edit9,  ui.Edit10, ui.Edit11, ui.Edit24, ui.Edit25, ui.Edit26,
+        ui.Edit27, ui.Edit28, ui.Edit32, ui.Edit33, ui.Edit34, ui.Edit37, ui.Edit38};
+    for (std::size_t i = 0; i < basicLabels.size(); ++i) {
+        table.push_back(textRow(basicLabels[i], {&TDati::basicLabels, i}));
+    }
+    const std::array<QLineEdit*, kComputedValueCount> computedLabels = {
+        ui.Edit12, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16, ui.Edit17};
+    const std::array<QLineEdit*, kComputedValueCount> computedUnits = {
+        ui.Edit6, ui.Edit18, ui.Edit19, ui.Edit21, ui.Edit22, ui.Edit23};
+    for (std::size_t i = 0; i < computedLabels.size(); ++i) {
+        table.push_back(textRow(computedLabels[i], {&TDati::computedLabels, i}));
+        table.push_back(textRow(computedUnits[i], {&TDati::computedUnits, i}));
+    }
+    // Timer: A and B offer eight outputs to choose from, C and D one.
+    for (std::size_t timer = 0; timer < m_timers.size(); ++timer) {
+        const TimerControls& controls = m_timers[timer];
+        table.push_back(flagRow(controls.enabled, {&TDati::timerEnabled, timer}));
+        table.push_back(timeRow(controls.on, {&TDati::timeOn, timer}));
+        table.push_back(timeRow(controls.off, {&TDati::timeOff, timer}));
+        table.push_back(flagRow(controls.nextDay, {&TDati::timerNextDay, timer}));
+        table.push_back(outputRow(controls.output, {&TDati::timerInput, timer},
+                                  timer < 2 ? kOutputChoices : 1));
+    }
+    return table;
 }
 
-void TSetting::bindIndex(QComboBox* combo, std::function<std::int32_t&(TDati&)> field) {
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, field](int index) {
-        // No item: a stored index beyond the list is kept as it is.
-        if (index < 0) {
-            return;
-        }
-        MarkSettingsChanged();
-        field(pending()) = index;
-    });
+ControlBinding TSetting::textRow(QLineEdit* edit, DialogField<std::string> field) {
+    return {
+        .show = [edit, field](const TDati& settings) { edit->setText(text(field.in(settings))); },
+        .connectEdit =
+            [this, edit, field] {
+                connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& value) {
+                    MarkSettingsChanged();
+                    field.set(pending(), value.toStdString());
+                });
+            },
+    };
 }
 
-void TSetting::bindRadios(QButtonGroup* group, std::int32_t TDati::*field) {
-    connect(group, &QButtonGroup::idToggled, this, [this, field](int id, bool checked) {
-        if (checked) {
-            MarkSettingsChanged();
-            pending().*field = id;
-        }
-    });
+ControlBinding TSetting::flagRow(QAbstractButton* box, DialogField<bool> field) {
+    return {
+        .show = [box, field](const TDati& settings) { box->setChecked(field.in(settings)); },
+        .connectEdit =
+            [this, box, field] {
+                connect(box, &QAbstractButton::toggled, this, [this, field](bool checked) {
+                    MarkSettingsChanged();
+                    field.set(pending(), checked);
+                });
+            },
+    };
+}
+
+ControlBinding TSetting::indexRow(QComboBox* combo, DialogField<std::int32_t> field) {
+    return {
+        .show = [combo,
+                 field](const TDati& settings) { combo->setCurrentIndex(field.in(settings)); },
+        .connectEdit =
+            [this, combo, field] {
+                connect(combo, &QComboBox::currentIndexChanged, this, [this, field](int index) {
+                    // No item: a stored index beyond the list is kept as it is.
+                    if (index < 0) {
+                        return;
+                    }
+                    MarkSettingsChanged();
+                    field.set(pending(), index);
+                });
+            },
+    };
+}
+
+ControlBinding TSetting::radioRow(QButtonGroup* group, DialogField<std::int32_t> field) {
+    return {
+        .show = [group, field](const TDati& settings) { checkRadio(group, field.in(settings)); },
+        .connectEdit =
+            [this, group, field] {
+                connect(group, &QButtonGroup::idToggled, this, [this, field](int id, bool checked) {
+                    if (checked) {
+                        MarkSettingsChanged();
+                        field.set(pending(), id);
+                    }
+                });
+            },
+    };
+}
+
+// The time of day to the second, taken back on today's date.
+ControlBinding TSetting::timeRow(QTimeEdit* edit, DialogField<LocalDateTime> field) {
+    return {
+        .show = [edit, field](const TDati& settings) { edit->setTime(qtime(field.in(settings))); },
+        .connectEdit =
+            [this, edit, field] {
+                connect(edit, &QTimeEdit::timeChanged, this, [this, field](QTime time) {
+                    MarkSettingsChanged();
+                    field.set(pending(),
+                              {m_hub.today(), {time.hour(), time.minute(), time.second()}});
+                });
+            },
+    };
 }
 
 // A port is taken over only by an Enter on a valid number; until then the
 // box is silver and the setting keeps its value.
-void TSetting::bindPortBox(const PortBox& box) {
-    m_portBoxes.push_back(box);
-    box.edit->installEventFilter(this);
-    connect(box.edit, &QLineEdit::textChanged, this, [this, edit = box.edit] {
-        setPortBoxPending(edit, true);
-        MarkSettingsChanged();
-    });
-    connect(box.edit, &QLineEdit::returnPressed, this, [this, box] { acceptPort(box); });
+ControlBinding TSetting::portRow(QLineEdit* edit, DialogField<std::string> field) {
+    return {
+        .show =
+            [this, edit, field](const TDati& settings) {
+                edit->setText(text(field.in(settings)));
+                setPortBoxPending(edit, false);
+            },
+        .connectEdit =
+            [this, edit, field] {
+                edit->installEventFilter(this);
+                connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+                    setPortBoxPending(edit, true);
+                    MarkSettingsChanged();
+                });
+                connect(edit, &QLineEdit::returnPressed, this,
+                        [this, edit, field] { acceptPort(edit, field); });
+            },
+    };
 }
 
-void TSetting::acceptPort(const PortBox& box) {
-    const int port = ValidateInteger(box.edit->text().toStdString(), kPortDefault, kPortMinimum,
+// The choices are laid anew by each fill. The first one laid becomes the
+// current, so a stored choice beyond the list leaves the first in the
+// working copy.
+ControlBinding TSetting::outputRow(QComboBox* combo, DialogField<std::int32_t> field, int choices) {
+    ControlBinding row = indexRow(combo, std::move(field));
+    row.show = [combo, choices, showIndex = row.show](const TDati& settings) {
+        combo->clear();
+        for (int i = 0; i < choices; ++i) {
+            combo->addItem(QString());
+        }
+        showIndex(settings);
+    };
+    return row;
+}
+
+// The port is stored as its number and its name. A stored port beyond the
+// list shows no item.
+ControlBinding TSetting::comPortRow() {
+    auto* combo = m_ui->COMPORT;
+    return {
+        .show =
+            [combo](const TDati& settings) {
+                combo->setCurrentIndex(settings.comPortIndex - 1);
+                combo->refreshToolTips();
+            },
+        .connectEdit =
+            [this, combo] {
+                connect(combo, &QComboBox::currentIndexChanged, this, [this, combo](int index) {
+                    // No item, as for a stored port beyond the list: the stored port stays.
+                    if (index < 0) {
+                        return;
+                    }
+                    MarkSettingsChanged();
+                    pending().comPortIndex = index + 1;
+                    pending().comPort = combo->itemText(index).toStdString();
+                    combo->setToolTip(portToolTip(index));
+                });
+                combo->setToolTipSource([this](int index) { return portToolTip(index); });
+            },
+    };
+}
+
+// Offered only while a reboot is pending; pressing it clears the setting.
+ControlBinding TSetting::rebootRow() {
+    QPushButton* button = m_ui->REBOOT;
+    return {
+        .show = [button](const TDati& settings) { button->setEnabled(settings.reboot >= 1); },
+        .connectEdit =
+            [this, button] {
+                connect(button, &QPushButton::clicked, this, [this] {
+                    MarkSettingsChanged();
+                    pending().reboot = 0;
+                });
+            },
+    };
+}
+
+void TSetting::showRows(bool byShow) {
+    // A copy: each control's handler writes into the working copy as it is set.
+    const TDati settings = pending();
+    for (const ControlBinding& binding : m_bindings) {
+        if (binding.filledByShow == byShow) {
+            binding.show(settings);
+        }
+    }
+}
+
+void TSetting::acceptPort(QLineEdit* edit, const DialogField<std::string>& field) {
+    const int port = ValidateInteger(edit->text().toStdString(), kPortDefault, kPortMinimum,
                                      kPortMaximum, true, m_prompts);
     if (port < 0) {
         return;
     }
     MarkSettingsChanged();
-    pending().*box.field = std::to_string(port);
-    setPortBoxPending(box.edit, false);
+    field.set(pending(), std::to_string(port));
+    setPortBoxPending(edit, false);
 }
 
 void TSetting::setPortBoxPending(QLineEdit* edit, bool pending) {
@@ -254,56 +414,37 @@ bool TSetting::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TSetting::bindTimers() {
-    Ui::TSetting& ui = *m_ui;
-    m_timers = {{
-        {ui.CheckBox3,
-         ui.DateTimePicker1,
-         ui.DateTimePicker2,
-         ui.TAnext,
-         ui.ComboBox1,
-         {ui.LabelOnA, ui.LabelOffA, ui.LabelOutputA}},
-        {ui.CheckBox20,
-         ui.DateTimePicker3,
-         ui.DateTimePicker4,
-         ui.TBnext,
-         ui.ComboBox2,
-         {ui.LabelOnB, ui.LabelOffB, ui.LabelOutputB}},
-        {ui.CheckBox21,
-         ui.DateTimePicker5,
-         ui.DateTimePicker6,
-         ui.TCnext,
-         ui.ComboBox3,
-         {ui.LabelOnC, ui.LabelOffC, ui.LabelOutputC}},
-        {ui.CheckBox22,
-         ui.DateTimePicker7,
-         ui.DateTimePicker8,
-         ui.TDnext,
-         ui.ComboBox4,
-         {ui.LabelOnD, ui.LabelOffD, ui.LabelOutputD}},
-    }};
+void TSetting::bindEnablingRules() {
+    connect(m_ui->Useinternal, &QCheckBox::toggled, this, [this] { relayRule(); });
+    connect(m_ui->CheckBox1, &QCheckBox::toggled, this, [this] { authenticationRule(); });
+    connect(m_ui->CheckBox19, &QCheckBox::toggled, this, [this] { proxyRule(); });
+    connect(m_ui->MqttEnabled, &QCheckBox::toggled, this, [this] { mqttRule(); });
     for (int timer = 0; timer < 4; ++timer) {
-        TimerControls& controls = m_timers[timer];
-        controls.dependents.insert(controls.dependents.end(),
-                                   {controls.on, controls.off, controls.output, controls.nextDay});
-        connect(controls.enabled, &QCheckBox::toggled, this, [this, timer](bool checked) {
-            MarkSettingsChanged();
-            timerEnablingRule(timer);
-            pending().timerEnabled[timer] = checked;
-        });
-        // The time of day to the second, on today's date.
-        const auto timeRule = [this](LocalDateTime& field, const QTime& time) {
-            MarkSettingsChanged();
-            field = {m_hub.today(), {time.hour(), time.minute(), time.second()}};
-        };
-        connect(controls.on, &QTimeEdit::timeChanged, this,
-                [this, timer, timeRule](QTime time) { timeRule(pending().timeOn[timer], time); });
-        connect(controls.off, &QTimeEdit::timeChanged, this,
-                [this, timer, timeRule](QTime time) { timeRule(pending().timeOff[timer], time); });
-        bindFlag(controls.nextDay, [timer](TDati& s) -> bool& { return s.timerNextDay[timer]; });
-        bindIndex(controls.output,
-                  [timer](TDati& s) -> std::int32_t& { return s.timerInput[timer]; });
+        connect(m_timers[timer].enabled, &QCheckBox::toggled, this,
+                [this, timer] { timerEnablingRule(timer); });
     }
+}
+
+// After a fill, also where no box changed, so nothing shows other than its
+// box says. The relay's rule runs the account's.
+void TSetting::applyEnablingRules() {
+    for (int timer = 0; timer < 4; ++timer) {
+        timerEnablingRule(timer);
+    }
+    proxyRule();
+    relayRule();
+    mqttRule();
+}
+
+void TSetting::bindButtons() {
+    connect(m_ui->Button4, &QPushButton::clicked, this, &TSetting::CommitPendingSettings);
+    connect(m_ui->Button1, &QPushButton::clicked, this, [this] {
+        if (m_ui->Button4->isEnabled()) {
+            m_hub.CommitPendingSettings();
+        }
+        hide();
+    });
+    connect(m_ui->Button2, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 void TSetting::bindImmediateControls() {
@@ -311,11 +452,9 @@ void TSetting::bindImmediateControls() {
             [this](bool checked) { m_hub.web().setActive(!checked); });
     connect(m_ui->CheckBox2, &QCheckBox::toggled, this,
             [this](bool checked) { m_hub.link().setShowAllErrors(checked); });
-    connect(m_ui->ReqByWeb, &QCheckBox::toggled, this, [this](bool checked) {
-        MarkSettingsChanged();
-        pending().reqByWeb = checked;
-        m_hub.reqByWeb().setBox(checked);
-    });
+    // Besides its row's edit: the main window's box and the reader follow at once.
+    connect(m_ui->ReqByWeb, &QCheckBox::toggled, this,
+            [this](bool checked) { m_hub.reqByWeb().setBox(checked); });
     connect(m_ui->btnSendMail, &QPushButton::clicked, this, &TSetting::SendTestMail);
 }
 
@@ -331,89 +470,9 @@ void TSetting::CommitPendingSettings() {
 void TSetting::FillSettingsDialog() {
     Ui::TSetting& ui = *m_ui;
     pending() = m_hub.settings().AppSettings();
-    // A copy: each control's handler writes into the working copy as it is set.
-    const TDati settings = pending();
-    checkRadio(m_measTime, settings.measTime);
-    checkRadio(m_refreshTime, settings.updateLog);
-    ui.Edit5->setText(text(settings.title));
-    ui.Edit20->setText(text(settings.httpPort));
-    setPortBoxPending(ui.Edit20, false);
-    ui.ReqByWeb->setChecked(settings.reqByWeb);
-    for (int timer = 0; timer < 4; ++timer) {
-        fillTimer(timer, timer < 2 ? kOutputChoices : 1);
-    }
-    ui.CheckBox1->setChecked(settings.authRequired);
-    ui.CheckBox19->setChecked(settings.proxyRequired);
-    authenticationRule();
-    proxyRule();
-    ui.Edit3->setText(text(settings.mailUsername));
-    ui.Edit4->setText(text(settings.mailPassword));
-    ui.Edit30->setText(text(settings.urlProxy));
-    ui.Edit31->setText(text(settings.portProxy));
-    setPortBoxPending(ui.Edit31, false);
-    ui.Edit2->setText(text(settings.smtpPort));
-    setPortBoxPending(ui.Edit2, false);
-    ui.Edit1->setText(text(settings.smtpHost));
-    ui.Edit29->setText(text(settings.mailAddress));
-    ui.Useinternal->setChecked(settings.useInternal);
-    // Also when the box did not change: the two rules above may have just
-    // enabled what the relay leaves unused.
-    relayRule();
-    ui.SendBasic->setChecked(settings.mailOut[0]);
-    ui.SendComputed->setChecked(settings.mailOut[1]);
-    ui.SendEnergy->setChecked(settings.mailOut[2]);
-    ui.SendSwitch->setChecked(settings.mailOut[3]);
-    ui.LineFault->setChecked(settings.mailOut[4]);
-    ui.OnErr->setChecked(settings.mailOnError);
-    ui.Edit35->setText(text(settings.webPassword));
-    ui.LogBasic->setChecked(settings.logBasic);
-    ui.LogComputed->setChecked(settings.logComputed);
-    ui.LogEvent->setChecked(settings.logEvent);
-    ui.LogEnergy->setChecked(settings.logEnergy);
-    const std::array<QLineEdit*, kComputedValueCount> labels = {ui.Edit12, ui.Edit13, ui.Edit14,
-                                                                ui.Edit15, ui.Edit16, ui.Edit17};
-    const std::array<QLineEdit*, kComputedValueCount> units = {ui.Edit6,  ui.Edit18, ui.Edit19,
-                                                               ui.Edit21, ui.Edit22, ui.Edit23};
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        labels[i]->setText(text(settings.computedLabels[i]));
-        units[i]->setText(text(settings.computedUnits[i]));
-    }
-    ui.COMPORT->setCurrentIndex(settings.comPortIndex - 1);
-    ui.COMPORT->refreshToolTips();
-    ui.AutoSearch->setChecked(settings.autoSearch);
-    ui.ComboBox6->setCurrentIndex(settings.refreshWeb);
-    for (std::size_t i = 0; i < m_basicLabels.size(); ++i) {
-        m_basicLabels[i]->setText(text(settings.basicLabels[i]));
-    }
-    ui.REBOOT->setEnabled(settings.reboot >= 1);
+    showRows(false);
     ui.CheckBox2->setChecked(m_hub.link().showAllErrors());
-    // The broker, on the last page.
-    ui.MqttEnabled->setChecked(settings.mqttEnabled);
-    ui.MqttHost->setText(text(settings.mqttHost));
-    ui.MqttPort->setText(text(settings.mqttPort));
-    setPortBoxPending(ui.MqttPort, false);
-    ui.MqttUsername->setText(text(settings.mqttUsername));
-    ui.MqttPassword->setText(text(settings.mqttPassword));
-    ui.MqttTls->setChecked(settings.mqttTls);
-    ui.MqttTopic->setText(text(settings.mqttTopic));
-    ui.MqttDiscovery->setChecked(settings.mqttDiscovery);
-    mqttRule();
-}
-
-void TSetting::fillTimer(int timer, std::size_t outputItems) {
-    const TDati settings = pending();
-    TimerControls& controls = m_timers[timer];
-    controls.on->setTime(qtime(settings.timeOn[timer]));
-    controls.off->setTime(qtime(settings.timeOff[timer]));
-    controls.output->clear();
-    for (std::size_t i = 0; i < outputItems; ++i) {
-        controls.output->addItem(QString());
-    }
-    controls.output->setCurrentIndex(settings.timerInput[timer]);
-    controls.enabled->setChecked(settings.timerEnabled[timer]);
-    // Also when the box did not change, so a group never shows as its box does not say.
-    timerEnablingRule(timer);
-    controls.nextDay->setChecked(settings.timerNextDay[timer]);
+    applyEnablingRules();
 }
 
 void TSetting::showEvent(QShowEvent* event) {
@@ -422,8 +481,10 @@ void TSetting::showEvent(QShowEvent* event) {
         return;
     }
     FillSettingsDialog();
-    m_ui->AutoConnect->setChecked(pending().autoConnect);
-    m_ui->CheckBox29->setChecked(pending().autoReConnect);
+    // These two boxes only now, from the working copy as the fill left it:
+    // filling "Read variables only when requested by web" may have changed
+    // AutoReConnect. The main window's fill leaves them as they are.
+    showRows(true);
     m_ui->Button4->setEnabled(false);
 }
 

@@ -7,10 +7,12 @@
 // As in the program's first home, setting a control from code runs its
 // handler as a user's edit would: the handlers write the same value back
 // and enable "Apply", which the show handler disables as its last step.
+//
+// Each control that shows a setting is one row of the dialog's table: the
+// row both fills the control and reads its edits back.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "hub/hub.h"
 #include "platform/listeners.h"
 #include "platform/prompts.h"
+#include "ui/settingsbinding.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -64,23 +67,29 @@ private:
         QComboBox* output;
         std::vector<QWidget*> dependents;
     };
-    // A port box and the setting it holds once Enter accepts it.
-    struct PortBox {
-        QLineEdit* edit;
-        std::string TDati::*field;
-    };
 
     TDati& pending() { return m_hub.settings().PendingSettings(); }
-    void bindText(QLineEdit* edit, std::function<std::string&(TDati&)> field);
-    void bindFlag(QAbstractButton* box, std::function<bool&(TDati&)> field);
-    void bindIndex(QComboBox* combo, std::function<std::int32_t&(TDati&)> field);
-    void bindRadios(QButtonGroup* group, std::int32_t TDati::*field);
-    void bindPortBox(const PortBox& box);
-    void bindTimers();
+    void collectTimers();
+    // Every control that shows a setting, each in one row.
+    std::vector<ControlBinding> bindingTable();
+    // The kinds of row: how each kind of control shows a field and reads it back.
+    ControlBinding textRow(QLineEdit* edit, DialogField<std::string> field);
+    ControlBinding flagRow(QAbstractButton* box, DialogField<bool> field);
+    ControlBinding indexRow(QComboBox* combo, DialogField<std::int32_t> field);
+    ControlBinding radioRow(QButtonGroup* group, DialogField<std::int32_t> field);
+    ControlBinding timeRow(QTimeEdit* edit, DialogField<LocalDateTime> field);
+    ControlBinding portRow(QLineEdit* edit, DialogField<std::string> field);
+    ControlBinding outputRow(QComboBox* combo, DialogField<std::int32_t> field, int choices);
+    ControlBinding comPortRow();
+    ControlBinding rebootRow();
+    // Fills the rows the show alone fills, or all the others.
+    void showRows(bool byShow);
+    void bindEnablingRules();
+    void applyEnablingRules();
+    void bindButtons();
     void bindImmediateControls();
     void setPortBoxPending(QLineEdit* edit, bool pending);
-    void acceptPort(const PortBox& box);
-    void fillTimer(int timer, std::size_t outputItems);
+    void acceptPort(QLineEdit* edit, const DialogField<std::string>& field);
     void timerEnablingRule(int timer);
     void authenticationRule();
     void proxyRule();
@@ -92,13 +101,8 @@ private:
     std::unique_ptr<Ui::TSetting> m_ui;
     Hub& m_hub;
     Prompts& m_prompts;
-    QButtonGroup* m_measTime = nullptr;
-    QButtonGroup* m_refreshTime = nullptr;
-    std::array<QLineEdit*, kBasicVariableCount> m_basicLabels{};
-    std::array<QLineEdit*, kComputedValueCount> m_computedLabels{};
-    std::array<QLineEdit*, kComputedValueCount> m_computedUnits{};
     std::array<TimerControls, 4> m_timers{};
-    std::vector<PortBox> m_portBoxes;
+    std::vector<ControlBinding> m_bindings;
     std::vector<Subscription> m_subscriptions;
 };
 

@@ -1,7 +1,14 @@
 // The settings dialog, driven by its controls' names as a user drives it:
-// its working copy, the port rule, Apply, OK and Cancel, the controls that
-// act at once, and what the rest of the program sets in it.
+// each control's setting shown and its edit taken, its working copy, the
+// port rule, Apply, OK and Cancel, the controls that act at once, and what
+// the rest of the program sets in it.
 #include "ui/tsetting.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +25,95 @@
 
 namespace brevanto {
 namespace {
+
+template <typename Value>
+using Field = std::function<Value&(TDati&)>;
+
+template <typename Value, std::size_t kCount>
+Field<Value> element(std::array<Value, kCount> TDati::*array, std::size_t index) {
+    return [array, index](TDati& settings) -> Value& { return (settings.*array)[index]; };
+}
+
+// The controls the user edits that show a setting, each with its field, by kind.
+std::vector<std::pair<const char*, Field<std::string>>> texts() {
+    std::vector<std::pair<const char*, Field<std::string>>> cases = {
+        {"Edit5", &TDati::title},
+        {"Edit1", &TDati::smtpHost},
+        {"Edit29", &TDati::mailAddress},
+        {"Edit3", &TDati::mailUsername},
+        {"Edit4", &TDati::mailPassword},
+        {"Edit30", &TDati::urlProxy},
+        {"MqttHost", &TDati::mqttHost},
+        {"MqttUsername", &TDati::mqttUsername},
+        {"MqttPassword", &TDati::mqttPassword},
+        {"MqttTopic", &TDati::mqttTopic},
+    };
+    const std::array basic = {"Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11",
+                              "Edit24", "Edit25", "Edit26", "Edit27", "Edit28",
+                              "Edit32", "Edit33", "Edit34", "Edit37", "Edit38"};
+    for (std::size_t i = 0; i < basic.size(); ++i) {
+        cases.emplace_back(basic[i], element(&TDati::basicLabels, i));
+    }
+    const std::array computed = {"Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17"};
+    const std::array units = {"Edit6", "Edit18", "Edit19", "Edit21", "Edit22", "Edit23"};
+    for (std::size_t i = 0; i < computed.size(); ++i) {
+        cases.emplace_back(computed[i], element(&TDati::computedLabels, i));
+        cases.emplace_back(units[i], element(&TDati::computedUnits, i));
+    }
+    return cases;
+}
+
+std::vector<std::pair<const char*, Field<std::string>>> ports() {
+    return {{"Edit20", &TDati::httpPort},
+            {"Edit2", &TDati::smtpPort},
+            {"Edit31", &TDati::portProxy},
+            {"MqttPort", &TDati::mqttPort}};
+}
+
+std::vector<std::pair<const char*, Field<bool>>> flags() {
+    std::vector<std::pair<const char*, Field<bool>>> cases = {
+        {"AutoSearch", &TDati::autoSearch},       {"OnErr", &TDati::mailOnError},
+        {"ReqByWeb", &TDati::reqByWeb},           {"Useinternal", &TDati::useInternal},
+        {"CheckBox1", &TDati::authRequired},      {"CheckBox19", &TDati::proxyRequired},
+        {"LogBasic", &TDati::logBasic},           {"LogComputed", &TDati::logComputed},
+        {"LogEvent", &TDati::logEvent},           {"LogEnergy", &TDati::logEnergy},
+        {"MqttEnabled", &TDati::mqttEnabled},     {"MqttTls", &TDati::mqttTls},
+        {"MqttDiscovery", &TDati::mqttDiscovery}, {"AutoConnect", &TDati::autoConnect},
+        {"CheckBox29", &TDati::autoReConnect},
+    };
+    const std::array mail = {"SendBasic", "SendComputed", "SendEnergy", "SendSwitch", "LineFault"};
+    for (std::size_t i = 0; i < mail.size(); ++i) {
+        cases.emplace_back(mail[i], element(&TDati::mailOut, i));
+    }
+    const std::array enabled = {"CheckBox3", "CheckBox20", "CheckBox21", "CheckBox22"};
+    const std::array nextDay = {"TAnext", "TBnext", "TCnext", "TDnext"};
+    for (std::size_t timer = 0; timer < enabled.size(); ++timer) {
+        cases.emplace_back(enabled[timer], element(&TDati::timerEnabled, timer));
+        cases.emplace_back(nextDay[timer], element(&TDati::timerNextDay, timer));
+    }
+    return cases;
+}
+
+// Timers C and D have one output only, nothing to choose.
+std::vector<std::pair<const char*, Field<std::int32_t>>> indexes() {
+    return {{"ComboBox6", &TDati::refreshWeb},
+            {"ComboBox1", element(&TDati::timerInput, 0)},
+            {"ComboBox2", element(&TDati::timerInput, 1)}};
+}
+
+std::vector<std::pair<const char*, Field<TimeOfDay>>> times() {
+    std::vector<std::pair<const char*, Field<TimeOfDay>>> cases;
+    const std::array pickers = {"DateTimePicker1", "DateTimePicker2", "DateTimePicker3",
+                                "DateTimePicker4", "DateTimePicker5", "DateTimePicker6",
+                                "DateTimePicker7", "DateTimePicker8"};
+    for (std::size_t timer = 0; timer < 4; ++timer) {
+        cases.emplace_back(pickers[2 * timer],
+                           [timer](TDati& s) -> TimeOfDay& { return s.timeOn[timer].time; });
+        cases.emplace_back(pickers[2 * timer + 1],
+                           [timer](TDati& s) -> TimeOfDay& { return s.timeOff[timer].time; });
+    }
+    return cases;
+}
 
 class TSettingTest : public testing::FormFixture {
 protected:
@@ -52,6 +148,24 @@ protected:
     const TDati& live() { return hub->settings().AppSettings(); }
     std::string settingsFile() { return testing::readFile(dir / "brevanto.INI"); }
 
+    // The live setting is changed and the dialog shown again: the control
+    // shows the change. The control is edited: the working copy takes the
+    // edit. The live setting then gets its own value back, for the next case.
+    template <typename Value>
+    void expectShownAndTaken(const char* name, const Field<Value>& fieldOf, const Value& shown,
+                             const Value& typed, const std::function<Value(const char*)>& inControl,
+                             const std::function<void(const char*, const Value&)>& editControl) {
+        SCOPED_TRACE(name);
+        TDati& stored = hub->settings().AppSettings();
+        const Value before = fieldOf(stored);
+        fieldOf(stored) = shown;
+        reopen();
+        EXPECT_EQ(inControl(name), shown) << "not filled";
+        editControl(name, typed);
+        EXPECT_EQ(fieldOf(hub->settings().PendingSettings()), typed) << "not read back";
+        fieldOf(stored) = before;
+    }
+
     std::unique_ptr<TSetting> setting;
 };
 
@@ -80,6 +194,54 @@ TEST_F(TSettingTest, ShowsItsPagesWithMainFirstAndTheStoredSettings) {
     EXPECT_FALSE(field<QWidget>("REBOOT")->isVisible());
     EXPECT_EQ(field<QComboBox>("ComboBox1")->count(), 8);
     EXPECT_EQ(field<QComboBox>("ComboBox3")->count(), 1);
+}
+
+TEST_F(TSettingTest, EachControlShowsItsSettingAndTheWorkingCopyTakesItsEdit) {
+    open();
+    // The proxy and the broker in use, so their port boxes take an Enter.
+    hub->settings().AppSettings().proxyRequired = true;
+    hub->settings().AppSettings().mqttEnabled = true;
+    const auto textIn = [this](const char* name) { return edit(name)->text().toStdString(); };
+    const auto type = [this](const char* name, const std::string& value) {
+        edit(name)->setText(QString::fromStdString(value));
+    };
+    for (const auto& [name, fieldOf] : texts()) {
+        expectShownAndTaken<std::string>(name, fieldOf, "shown", "typed", textIn, type);
+    }
+    for (const auto& [name, fieldOf] : ports()) {
+        expectShownAndTaken<std::string>(name, fieldOf, "4242", "4343", textIn,
+                                         [&](const char* name, const std::string& value) {
+                                             type(name, value);
+                                             enter(name);
+                                         });
+    }
+    for (const auto& [name, fieldOf] : flags()) {
+        // What the box does not show yet, so only a fill can show it.
+        const bool showing = box(name)->isChecked();
+        expectShownAndTaken<bool>(
+            name, fieldOf, !showing, showing,
+            [this](const char* name) { return box(name)->isChecked(); },
+            [this](const char* name, const bool& checked) { box(name)->setChecked(checked); });
+    }
+    for (const auto& [name, fieldOf] : indexes()) {
+        expectShownAndTaken<std::int32_t>(
+            name, fieldOf, 4, 2,
+            [this](const char* name) { return field<QComboBox>(name)->currentIndex(); },
+            [this](const char* name, const std::int32_t& index) {
+                field<QComboBox>(name)->setCurrentIndex(index);
+            });
+    }
+    for (const auto& [name, fieldOf] : times()) {
+        expectShownAndTaken<TimeOfDay>(
+            name, fieldOf, {7, 5, 9}, {8, 30, 0},
+            [this](const char* name) {
+                const QTime time = field<QTimeEdit>(name)->time();
+                return TimeOfDay{time.hour(), time.minute(), time.second()};
+            },
+            [this](const char* name, const TimeOfDay& time) {
+                field<QTimeEdit>(name)->setTime(QTime(time.hour, time.minute, time.second));
+            });
+    }
 }
 
 TEST_F(TSettingTest, APortIsTakenOnlyByEnterOnAValidNumber) {
