@@ -108,7 +108,6 @@ public:
     Scheduler& scheduler() { return m_scheduler; }
     MailWorker& mail() { return m_mail; }
     TodaysCurves& todaysCurves() { return m_todaysCurves; }
-    MqttFeed& mqtt() { return m_mqtt; }
     // Where Log/ is: the earlier days' files are found under it.
     const std::filesystem::path& workingDirectory() const { return m_services.root; }
     const DateTimeFormat& format() const { return m_format; }
@@ -118,6 +117,7 @@ private:
     ConnectionHooks connectionHooks();
     SchedulerHooks schedulerHooks();
 
+    bool m_shutDown = false;
     // In the order the program builds them; they go the other way round.
     DateTimeFormat m_format;
     EventLog m_eventLog;
@@ -141,8 +141,6 @@ private:
     MqttFeed m_mqtt;
     // Last, so it stops first: its threads use everything above.
     WebFront m_web;
-
-    bool m_shutDown = false;
 };
 
 }  // namespace brevanto
