@@ -4,6 +4,7 @@
 
 #include "app/brevantoapplication.h"
 #include "app/shutdownsignals.h"
+#include "app/startfolders.h"
 #include "ui/eventloopdrain.h"
 
 namespace brevanto {
@@ -17,6 +18,7 @@ BrevantoProgram::BrevantoProgram(BrevantoApplication& application, ShutdownSigna
                                        [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
     m_prompts.setParentWindow(m_form1.get());
     m_form1->FormCreate();
+    m_hub->eventLog().WriteEvent(startedLine(folders));
     m_setting = std::make_unique<TSetting>(*m_hub, m_prompts);
     m_form1->setSettingsDialog(m_setting.get());
     DailyData& daily = m_hub->dailyData();

@@ -18,10 +18,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--all-errors") {
             line.allErrors = true;
         } else {
-            return {CommandLine::Run::Refused, false, "unknown argument '" + argument + "'"};
+            const char* what =
+                argument.starts_with('-') ? "unrecognized option" : "unexpected argument";
+            return {CommandLine::Run::Refused, false, std::string(what) + " '" + argument + "'"};
         }
     }
     return line;
+}
+
+std::string refusalText(const CommandLine& line) {
+    return "brevanto: " + line.problem + "\nTry 'brevanto --help'.\n";
 }
 
 std::string usageText() {
@@ -29,11 +35,12 @@ std::string usageText() {
            "Monitors a PIP 4048MS solar inverter on its serial line: live readings,\n"
            "daily logs, a web page, mails and MQTT.\n"
            "\n"
-           "  --headless    run without a window or tray icon: message boxes become\n"
-           "                journal lines and lines on standard error, questions\n"
-           "                take their default answer; the web page and MQTT are\n"
-           "                the program's interface. SIGTERM ends it with every\n"
-           "                file written.\n"
+           "  --headless    run without a window or tray icon: connect at start and\n"
+           "                after every loss whatever AutoConnect and AutoReConnect\n"
+           "                say; every journal line also goes to standard error;\n"
+           "                questions take their default answer; the web page and\n"
+           "                MQTT are the program's interface. SIGTERM ends it with\n"
+           "                every file written.\n"
            "  --all-errors  write every communication error to the journal, as\n"
            "                the settings' \"Display all errors on log\" box does\n"
            "  --help        show this text\n"
@@ -45,7 +52,7 @@ std::string usageText() {
 }
 
 std::string versionText() {
-    return std::string("Brevanto ") + kProgramVersion + "\n";
+    return std::string("brevanto ") + kProgramVersion + "\n";
 }
 
 }  // namespace brevanto

@@ -23,7 +23,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // What --help prints.
 std::string usageText();
-// What --version prints.
+// What a refused line prints on standard error: what is wrong, and where
+// to look, in two lines.
+std::string refusalText(const CommandLine& line);
+// What --version prints: "brevanto 1.1.7.1", as GNU programs answer.
 std::string versionText();
 
 }  // namespace brevanto

@@ -3,20 +3,32 @@
 #include <QCoreApplication>
 
 #include "app/shutdownsignals.h"
+#include "app/startfolders.h"
+#include "store/filebytes.h"
+#include "store/inidocument.h"
+#include "store/settingsfile.h"
 #include "ui/hubtimers.h"
 
 namespace brevanto {
 
 HeadlessProgram::HeadlessProgram(QCoreApplication& application, ShutdownSignals& shutdownSignals,
                                  const Clock& clock, const ProgramFolders& folders)
-    : m_application(application) {
-    m_hub = std::make_unique<Hub>(HubEnvironment{clock, DateTimeFormat::fromEnvironment(),
-                                                 m_prompts, m_mainThread, folders.workingDirectory,
-                                                 folders.settingsFile, true});
+    : m_application(application), m_settingsFile(folders.settingsFile) {
+    m_hub = std::make_unique<Hub>(HubEnvironment{.clock = clock,
+                                                 .format = DateTimeFormat::fromEnvironment(),
+                                                 .prompts = m_prompts,
+                                                 .invoker = m_mainThread,
+                                                 .workingDirectory = folders.workingDirectory,
+                                                 .settingsPath = folders.settingsFile,
+                                                 .serveWeb = true,
+                                                 .unattended = true});
     m_commands = std::make_unique<WindowCommands>(*m_hub);
+    m_hub->eventLog().setEcho(
+        [this](EventLevel level, std::string_view line) { m_standardError.write(level, line); });
     m_prompts.setJournal(&m_hub->eventLog());
     m_timers = bindHubTimers(*m_hub);
     m_hub->FormCreate();
+    m_hub->eventLog().WriteEvent(startedLine(folders));
     QObject::connect(&shutdownSignals, &ShutdownSignals::received, &application,
                      [this] { close(); });
     if (shutdownSignals.arrived()) {
@@ -34,7 +46,26 @@ HeadlessProgram::~HeadlessProgram() {
 }
 
 void HeadlessProgram::start() {
-    m_commands->FormShow();
+    sayIgnoredSwitches();
+    m_commands->connectUnattended();
+}
+
+// Said once, and only for a switch the file turns off: a board without a
+// screen has no button for either.
+void HeadlessProgram::sayIgnoredSwitches() {
+    const FileBytes file = readSmallFile(m_settingsFile, SettingsFile::kMaxBytes);
+    const IniDocument ini(file.bytes);
+    const TDati& settings = m_hub->settings().AppSettings();
+    const std::pair<const char*, bool> switches[] = {{"AutoConnect", settings.autoConnect},
+                                                     {"AutoReConnect", settings.autoReConnect}};
+    for (const auto& [key, on] : switches) {
+        if (!on && ini.value("Main", key)) {
+            m_hub->eventLog().WriteEvent(EventLevel::Warning,
+                                         std::string("Headless mode connects at start and ") +
+                                             "reconnects after every loss: " + key + "=0 in " +
+                                             m_settingsFile.filename().string() + " is ignored.");
+        }
+    }
 }
 
 void HeadlessProgram::close() {

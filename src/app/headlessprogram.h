@@ -5,6 +5,7 @@
 // with every file written.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/journalprompts.h"
 #include "platform/queuedinvoker.h"
+#include "platform/standarderrorjournal.h"
 #include "store/programfolders.h"
 #include "ui/eventloopdrain.h"
 #include "ui/timerbinding.h"
@@ -31,17 +33,22 @@ public:
     HeadlessProgram(const HeadlessProgram&) = delete;
     HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 
-    // What the window's first show does: connects when AutoConnect is on.
+    // Connects, whatever AutoConnect says, and keeps the link up: nobody is
+    // there to press Connect.
     void start();
     Hub& hub() { return *m_hub; }
 
 private:
     void close();
+    void sayIgnoredSwitches();
 
     QCoreApplication& m_application;
+    std::filesystem::path m_settingsFile;
     QueuedInvoker m_mainThread;
     EventLoopDrain m_drain{m_mainThread};
     JournalPrompts m_prompts;
+    // Outlives the hub, whose journal echoes every line here.
+    StandardErrorJournal m_standardError;
     std::unique_ptr<Hub> m_hub;
     std::unique_ptr<WindowCommands> m_commands;
     std::vector<std::unique_ptr<TimerBinding>> m_timers;

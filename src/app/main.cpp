@@ -1,6 +1,7 @@
 // Brevanto: the command line, start-up in the program's order, the event
 // loop, and the end.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/commandline.h"
 #include "app/headlessapplication.h"
 #include "app/headlessprogram.h"
+#include "app/nodisplayguard.h"
 #include "app/shutdownsignals.h"
 #include "app/startfolders.h"
 #include "app/startupfailure.h"
@@ -24,7 +26,9 @@ int runDesktop(int& argc, char** argv, bool allErrors) {
     // in a message box, one while it is made only on standard error.
     return runReportingStartupFailure(
         [&] {
+            auto noDisplay = std::make_unique<NoDisplayGuard>();
             BrevantoApplication application(argc, argv);
+            noDisplay.reset();
             return runReportingStartupFailure(
                 [&] {
                     // From here on a signal waits in a pipe until the event
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
             std::fputs(versionText().c_str(), stdout);
             return 0;
         case CommandLine::Run::Refused:
-            std::fprintf(stderr, "brevanto: %s\n%s", line.problem.c_str(), usageText().c_str());
+            std::fputs(refusalText(line).c_str(), stderr);
             return 2;
         case CommandLine::Run::Headless:
             return runHeadless(argc, argv, line.allErrors);

@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 
+#include "hub/programidentity.h"
 #include "store/settingspath.h"
 
 namespace brevanto {
@@ -10,6 +11,12 @@ ProgramFolders startFolders() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return programFolders(settingsPath(), std::filesystem::current_path(),
                           std::filesystem::path(data.toStdString()));
+}
+
+std::string startedLine(const ProgramFolders& folders) {
+    return std::string("Brevanto ") + kProgramVersion + " started with the settings " +
+           folders.settingsFile.string() + "; Log/ is under " + folders.workingDirectory.string() +
+           ".";
 }
 
 }  // namespace brevanto

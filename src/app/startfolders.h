@@ -2,10 +2,16 @@
 // the user's data folder, so the application object must exist.
 #pragma once
 
+#include <string>
+
 #include "store/programfolders.h"
 
 namespace brevanto {
 
 ProgramFolders startFolders();
+
+// The journal's first line of a run: the version, the settings file in use
+// and the folder Log/ is under, so that a log read later says where to look.
+std::string startedLine(const ProgramFolders& folders);
 
 }  // namespace brevanto

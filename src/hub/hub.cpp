@@ -20,7 +20,11 @@ Hub::Hub(HubEnvironment environment)
       m_reqByWeb(m_eventLog, m_settings, m_acquisition),
       m_connection(
           m_link, m_linkState, m_eventLog, [this] { return PortMap(m_settings.portOverrides()); },
-          [this] { return connectionSettings(m_settings.AppSettings()); },
+          [this, unattended = environment.unattended] {
+              ConnectionSettings settings = connectionSettings(m_settings.AppSettings());
+              settings.autoReConnect = settings.autoReConnect || unattended;
+              return settings;
+          },
           m_timers.connectionTimers(), connectionHooks(), &m_services.mainThread),
       m_metrics(m_display, m_acquisition, m_link, m_linkState,
                 [this] { return m_connection.reconnects(); }),

@@ -44,6 +44,9 @@ struct HubEnvironment {
     WebServerOptions webServer{};
     // How a mail goes out: the network by default; tests record.
     MailDelivery mailDelivery = brevanto::mailDelivery();
+    // Nobody is there to press Connect: the link is kept up whatever
+    // AutoReConnect says.
+    bool unattended = false;
 };
 
 // What the program sets in the settings dialog, once it exists: the timer

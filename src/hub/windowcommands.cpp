@@ -10,6 +10,11 @@ void WindowCommands::FormShow() {
     }
 }
 
+void WindowCommands::connectUnattended() {
+    m_firstShow = false;
+    m_hub.connection().connectAndKeepTrying();
+}
+
 void WindowCommands::Connect1Click() {
     m_hub.connection().ConnectInverter();
 }

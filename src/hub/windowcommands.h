@@ -24,6 +24,9 @@ public:
     // Every show of the main window; the first one connects when AutoConnect
     // is on.
     void FormShow();
+    // The headless program's start: with no button to press, it connects
+    // whatever AutoConnect says and keeps trying until the inverter answers.
+    void connectUnattended();
     void Connect1Click();
     // "Check".
     void Button1Click();

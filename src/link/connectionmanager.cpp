@@ -79,6 +79,17 @@ void ConnectionManager::ConnectInverter(std::function<void()> then) {
     }
 }
 
+void ConnectionManager::connectAndKeepTrying() {
+    if (m_linkState.connected()) {
+        return;
+    }
+    ConnectInverter([this] {
+        if (!m_linkState.connected()) {
+            startReconnecting();
+        }
+    });
+}
+
 void ConnectionManager::afterConnectOrDisconnect() {
     if (holds(m_hooks.offTimerArmed) && m_linkState.connected()) {
         m_timers.timerOff.setEnabled(true);
@@ -122,36 +133,38 @@ void ConnectionManager::connect(std::function<void()> finish) {
 void ConnectionManager::report(const ConnectResult& result, const ConnectionSettings& settings) {
     switch (result.outcome) {
         case ConnectOutcome::Connected:
-            reportLine("Connected to " + result.openedPath + " port and Inverter.");
+            reportLine("Connected to " + result.openedPath + " port and Inverter.",
+                       EventLevel::Information);
             m_linkState.setLabelCaption("Connected");
             startMeasuring();
             m_linkState.setPhase(LinkPhase::Running);
             return;
         case ConnectOutcome::NoInverter:
             reportLine("Communication port " + settings.comPort +
-                       " exists, but Inverter NOT found. Try another port.");
+                           " exists, but Inverter NOT found. Try another port.",
+                       EventLevel::Error);
             m_linkState.setLabelCaption("Error");
             backToDisconnected();
             m_link.close();
             return;
         case ConnectOutcome::PortNotOpened:
             m_linkState.setLabelCaption("Error");
-            reportLine("Port " + settings.comPort + " NOT found");
+            reportLine("Port " + settings.comPort + " NOT found", EventLevel::Error);
             backToDisconnected();
             return;
         case ConnectOutcome::NothingFound:
             m_linkState.setLabelCaption("Error");
-            reportLine("Port not found in system.");
+            reportLine("Port not found in system.", EventLevel::Error);
             backToDisconnected();
             return;
     }
 }
 
 // A quiet reconnect attempt keeps its result for its one line.
-void ConnectionManager::reportLine(const std::string& line) {
+void ConnectionManager::reportLine(const std::string& line, EventLevel level) {
     m_resultLine = line;
     if (!m_quietAttempt) {
-        writeConnection(line);
+        writeConnection(line, level);
     }
 }
 
@@ -200,13 +213,14 @@ void ConnectionManager::Button1Click() {
         return;
     }
     auto answered = std::make_shared<bool>(false);
-    m_background->run(
-        [this, answered] { *answered = CheckInverter(); },
-        [this, answered] {
-            if (!*answered) {
-                writeConnection("Inverter NOT connected on port " + currentSettings().comPort);
-            }
-        });
+    m_background->run([this, answered] { *answered = CheckInverter(); },
+                      [this, answered] {
+                          if (!*answered) {
+                              writeConnection(
+                                  "Inverter NOT connected on port " + currentSettings().comPort,
+                                  EventLevel::Error);
+                          }
+                      });
 }
 
 // Timer3 keeps the fast interval after leaving test mode, until the settings
@@ -237,7 +251,8 @@ void ConnectionManager::linkLost(const LinkLoss& loss) {
     if (m_linkState.phase() != LinkPhase::Running || m_linkState.testMode() || m_link.isOpen()) {
         return;
     }
-    writeConnection("Connection to " + loss.devicePath + " lost: " + loss.reason + ".");
+    writeConnection("Connection to " + loss.devicePath + " lost: " + loss.reason + ".",
+                    EventLevel::Warning);
     cancelReconnecting();
     disconnect();
     if (currentSettings().autoReConnect) {
@@ -286,13 +301,15 @@ void ConnectionManager::afterAutomaticReconnect() {
         const std::string next =
             connected ? ""
                       : " Next attempt in " + std::to_string(m_reconnectDelayMs / 1000) + " s.";
-        writeConnection("AutoReconnect executed: " + m_resultLine + next);
+        writeConnection("AutoReconnect executed: " + m_resultLine + next,
+                        connected ? EventLevel::Information : EventLevel::Warning);
     }
     m_quietAttempt = false;
     if (m_watchdog.reconnectExecuted()) {
         writeConnection(
             "FATAL: maximum number of reconnect attempt has been made. Check cable and "
-            "Inverter.");
+            "Inverter.",
+            EventLevel::Error);
     }
     if (connected) {
         m_reconnectAttempt = 0;

@@ -54,6 +54,9 @@ public:
     // thread meanwhile (a message box), and ends the worker; what the search
     // handed back waits in the main thread's inbox. Runs once.
     void finishBackground();
+    // An unattended start: connects, and when nothing answers, tries again
+    // as after a lost link until the inverter does.
+    void connectAndKeepTrying();
     // "Check".
     void Button1Click();
     // The Test box has just changed; its new state is in the link state.
@@ -77,7 +80,7 @@ private:
     void startReconnecting();
     void cancelReconnecting();
     void report(const ConnectResult& result, const ConnectionSettings& settings);
-    void reportLine(const std::string& line);
+    void reportLine(const std::string& line, EventLevel level);
     void backToDisconnected();
     ConnectionSettings currentSettings() const;
     void disconnect();
@@ -85,8 +88,8 @@ private:
     void setStopReading(bool stop);
     void write(std::string_view line) { m_events.WriteEvent(line); }
     // A line about the link itself, which the broker's subscribers hear too.
-    void writeConnection(std::string_view line) {
-        m_events.WriteEvent(EventKind::Connection, line);
+    void writeConnection(std::string_view line, EventLevel level = EventLevel::Information) {
+        m_events.WriteEvent(EventKind::Connection, level, line);
     }
 
     InverterLink& m_link;

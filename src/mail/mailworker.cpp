@@ -64,7 +64,7 @@ void MailWorker::SendMail(const std::string& body, const std::filesystem::path& 
             return;
         }
     }
-    m_services.events.WriteEvent("Mail not sent: " + firstLine(body));
+    m_services.events.WriteEvent(EventLevel::Error, "Mail not sent: " + firstLine(body));
 }
 
 std::size_t MailWorker::pending() const {
@@ -143,7 +143,8 @@ void MailWorker::drainAtClose(std::chrono::milliseconds limit) {
     // What the worker said before it stopped comes first.
     m_services.mainThread.runPending();
     for (const MailJob& job : m_queue) {
-        m_services.events.WriteEvent("Mail not sent: " + firstLine(job.message.body));
+        m_services.events.WriteEvent(EventLevel::Error,
+                                     "Mail not sent: " + firstLine(job.message.body));
     }
 }
 

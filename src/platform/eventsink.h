@@ -18,12 +18,25 @@ enum class EventKind {
     Connection,    // a connect's outcome, a lost link, the reconnects
 };
 
+// How much a line matters to whoever reads the journal from the outside
+// (journald's priorities): a failure the owner must act on, something that
+// went wrong and may mend itself, or news.
+enum class EventLevel { Information, Warning, Error };
+
 class EventSink {
 public:
     virtual ~EventSink() = default;
     // A line that only the journal keeps.
-    void WriteEvent(std::string_view message) { WriteEvent(EventKind::Plain, message); }
-    virtual void WriteEvent(EventKind kind, std::string_view message) = 0;
+    void WriteEvent(std::string_view message) {
+        WriteEvent(EventKind::Plain, EventLevel::Information, message);
+    }
+    void WriteEvent(EventLevel level, std::string_view message) {
+        WriteEvent(EventKind::Plain, level, message);
+    }
+    void WriteEvent(EventKind kind, std::string_view message) {
+        WriteEvent(kind, EventLevel::Information, message);
+    }
+    virtual void WriteEvent(EventKind kind, EventLevel level, std::string_view message) = 0;
 };
 
 }  // namespace brevanto

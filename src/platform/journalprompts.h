@@ -1,7 +1,8 @@
 // The message boxes of a program without a screen: each message becomes a
-// journal line and a line on standard error, and each question takes the
-// answer its box would have had ready (Yes, OK), since nobody is there to
-// give another.
+// journal line, which the journal also echoes on standard error, or a line
+// on standard error alone while there is no journal yet; each question
+// takes the answer its box would have had ready (Yes, OK), since nobody is
+// there to give another.
 #pragma once
 
 #include <atomic>
@@ -27,7 +28,7 @@ public:
     PromptAnswer confirm(std::string_view question) override;
 
 private:
-    void say(std::string_view text, std::string_view answer = {});
+    void say(EventLevel level, std::string_view text, std::string_view answer = {});
 
     std::FILE* m_errors;
     std::atomic<EventSink*> m_journal{nullptr};

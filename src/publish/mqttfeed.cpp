@@ -25,7 +25,7 @@ MqttFeed::MqttFeed(const Services& services, EventLog& journal, Acquisition& acq
 void MqttFeed::configure(const TDati& settings) {
     MqttSettingsCheck mqtt = checkMqttSettings(settings);
     if (mqtt.problem != m_problem && !mqtt.problem.empty()) {
-        m_services.events.WriteEvent("MQTT not started: " + mqtt.problem + ".");
+        m_services.events.WriteEvent(EventLevel::Error, "MQTT not started: " + mqtt.problem + ".");
     }
     m_problem = mqtt.problem;
     m_publishing = mqtt.settings.has_value();

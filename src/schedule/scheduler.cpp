@@ -83,6 +83,7 @@ void Scheduler::reportLineFault(const LocalDateTime& now) {
     const std::string at = m_services.format.formatDateTime(now);
     // The event says "Fault", the mail "fault".
     m_services.events.WriteEvent(fault ? EventKind::LineFault : EventKind::LineRestored,
+                                 fault ? EventLevel::Warning : EventLevel::Information,
                                  (fault ? "Line Fault: " : "Line restored: ") + at);
     if (settings().mailOut[4]) {
         m_parts.mail.SendMail((fault ? "Line fault: " : "Line restored: ") + at, {});

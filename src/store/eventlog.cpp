@@ -12,12 +12,15 @@ EventLog::EventLog(const Clock& clock, const DateTimeFormat& format, Prompts& pr
                    std::filesystem::path root)
     : m_clock(clock), m_format(format), m_prompts(prompts), m_root(std::move(root)) {}
 
-void EventLog::WriteEvent(EventKind kind, std::string_view message) {
+void EventLog::WriteEvent(EventKind kind, EventLevel level, std::string_view message) {
     std::string line = "[" + m_format.formatDateTime(m_clock.now()) + "] ";
     line += message;
     line += ' ';
     m_list.append(std::move(line));
     m_listeners.notify(kind, message);
+    if (m_echo) {
+        m_echo(level, message);
+    }
 }
 
 std::string EventLog::eventFileName(const LocalDate& date) {

@@ -30,12 +30,19 @@ public:
              std::filesystem::path root);
 
     // Appends "[<date time>] <message> ", then tells the listeners of `kind`
-    // on the writing thread.
+    // and the echo, on the writing thread.
     using EventSink::WriteEvent;
-    void WriteEvent(EventKind kind, std::string_view message) override;
+    void WriteEvent(EventKind kind, EventLevel level, std::string_view message) override;
     [[nodiscard]] Subscription addListener(std::span<const EventKind> kinds,
                                            EventListeners::Listener listener) {
         return m_listeners.add(kinds, std::move(listener));
+    }
+
+    // Told every line as it is written, with its level: the headless
+    // program's standard error. Set once, before any thread but the main
+    // one writes.
+    void setEcho(std::function<void(EventLevel, std::string_view)> echo) {
+        m_echo = std::move(echo);
     }
 
     // The journal's lines, which the event pane and the web pages show.
@@ -72,6 +79,7 @@ private:
     std::optional<std::uint64_t> m_savedRevision;
     bool m_reportedCheckpointFailure = false;
     EventListeners m_listeners;
+    std::function<void(EventLevel, std::string_view)> m_echo;
 };
 
 }  // namespace brevanto

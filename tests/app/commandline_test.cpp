@@ -29,8 +29,10 @@ TEST(CommandLineTest, EachArgumentChoosesItsRunAndAnUnknownOneIsRefusedByName) {
         EXPECT_EQ(line.run, mode) << ::testing::PrintToString(arguments);
         EXPECT_EQ(line.allErrors, allErrors) << ::testing::PrintToString(arguments);
     }
-    EXPECT_EQ(parseCommandLine({"--verbose"}).problem, "unknown argument '--verbose'");
-    EXPECT_EQ(versionText(), "Brevanto 1.1.7.1\n");
+    EXPECT_EQ(refusalText(parseCommandLine({"--verbose"})),
+              "brevanto: unrecognized option '--verbose'\nTry 'brevanto --help'.\n");
+    EXPECT_EQ(parseCommandLine({"headless"}).problem, "unexpected argument 'headless'");
+    EXPECT_EQ(versionText(), "brevanto 1.1.7.1\n");
     EXPECT_NE(usageText().find("--headless"), std::string::npos);
 }
 

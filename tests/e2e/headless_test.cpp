@@ -190,6 +190,100 @@ TEST(HeadlessTest, AllErrorsJournalsEveryBadReplyFromTheStart) {
     }
 }
 
+bool saysLine(const fs::path& file, const std::string& line, std::size_t times = 1) {
+    const std::string text = readFile(file);
+    std::size_t found = 0;
+    for (std::size_t at = text.find(line + "\n"); at != std::string::npos;
+         at = text.find(line + "\n", at + 1)) {
+        ++found;
+    }
+    return found >= times;
+}
+
+// The README's headless settings (a port and the page, no AutoConnect): it
+// connects by itself, says every journal line on standard error, and heals
+// after the adapter is pulled and put back, with AutoReConnect at its
+// default.
+TEST(HeadlessTest, TheReadmesSettingsConnectSayEveryLineAndHealAfterAnUnplug) {
+    TempDir folder;
+    testing::SimProcess sim;
+    testing::writeFile(folder / "brevanto.INI",
+                       "[Ports]\nCOM1=" + sim.linkPath().string() + "\n[Http]\nPort=0\n");
+    ChildProcess program({copyProgram(folder.path()).string(), "--headless"},
+                         {.workingDirectory = folder.path(),
+                          .environment = kNoScreen,
+                          .outputFile = folder / "errors.txt"});
+    const std::string connected =
+        "brevanto: Connected to " + sim.linkPath().string() + " port and Inverter.";
+    ASSERT_TRUE(testing::waitUntil([&] { return saysLine(folder / "errors.txt", connected); },
+                                   testing::pauseBriefly))
+        << readFile(folder / "errors.txt");
+    EXPECT_TRUE(
+        saysLine(folder / "errors.txt", "brevanto: Brevanto 1.1.7.1 started with the settings " +
+                                            (folder / "brevanto.INI").string() +
+                                            "; Log/ is under " + folder.path().string() + "."))
+        << readFile(folder / "errors.txt");
+
+    ASSERT_EQ(sim.command("unplug"), "ok");
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            return readFile(folder / "errors.txt").find("brevanto: Connection to ") !=
+                   std::string::npos;
+        },
+        testing::pauseBriefly))
+        << readFile(folder / "errors.txt");
+    ASSERT_EQ(sim.command("plug"), "ok");
+    ASSERT_TRUE(testing::waitUntil([&] { return saysLine(folder / "errors.txt", connected, 2); },
+                                   testing::pauseBriefly))
+        << readFile(folder / "errors.txt");
+    program.sendSignal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
+}
+
+// Under systemd each line opens with its priority instead, and a switch
+// the file turns off is said to be ignored, once, as a warning.
+TEST(HeadlessTest, UnderJournaldEachLineCarriesItsPriority) {
+    TempDir folder;
+    testing::SimProcess sim;
+    testing::writeFile(folder / "brevanto.INI",
+                       "[Main]\nAutoConnect=0\nAutoSearch=0\n[Ports]\nCOM1=" +
+                           sim.linkPath().string() + "\n[Http]\nPort=0\n");
+    testing::writeFile(folder / "journal.txt", "");
+    struct stat stream {};
+    ASSERT_EQ(::stat((folder / "journal.txt").c_str(), &stream), 0);
+    auto environment = kNoScreen;
+    environment.emplace_back("JOURNAL_STREAM",
+                             std::to_string(stream.st_dev) + ":" + std::to_string(stream.st_ino));
+    ChildProcess program({copyProgram(folder.path()).string(), "--headless"},
+                         {.workingDirectory = folder.path(),
+                          .environment = environment,
+                          .outputFile = folder / "journal.txt"});
+    const std::string connected =
+        "<6>Connected to " + sim.linkPath().string() + " port and Inverter.";
+    ASSERT_TRUE(testing::waitUntil([&] { return saysLine(folder / "journal.txt", connected); },
+                                   testing::pauseBriefly))
+        << readFile(folder / "journal.txt");
+    EXPECT_TRUE(saysLine(folder / "journal.txt",
+                         "<4>Headless mode connects at start and reconnects after every loss: "
+                         "AutoConnect=0 in brevanto.INI is ignored."))
+        << readFile(folder / "journal.txt");
+    program.sendSignal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
+}
+
+// Without --headless and without a display, one line says what to do.
+TEST(HeadlessTest, TheWindowProgramWithoutADisplayPointsAtHeadlessWithStatusTwo) {
+    TempDir folder;
+    ChildProcess program({copyProgram(folder.path()).string()},
+                         {.workingDirectory = folder.path(),
+                          .environment = kNoScreen,
+                          .outputFile = folder / "errors.txt"});
+    EXPECT_EQ(program.waitForExit(), 2);
+    EXPECT_EQ(readFile(folder / "errors.txt"),
+              "brevanto: no display to show the window on (DISPLAY=:97); on a board without a "
+              "screen, run 'brevanto --headless'.\n");
+}
+
 TEST(CommandLineProgramTest, HelpAndVersionAnswerAndAnUnknownArgumentIsRefused) {
     const testing::ProcessRun help = testing::runToExit({kProgram, "--help"});
     EXPECT_EQ(help.exitStatus, 0);
@@ -197,11 +291,10 @@ TEST(CommandLineProgramTest, HelpAndVersionAnswerAndAnUnknownArgumentIsRefused) 
         << help.output;
     const testing::ProcessRun version = testing::runToExit({kProgram, "--version"});
     EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.output, "Brevanto 1.1.7.1\n");
+    EXPECT_EQ(version.output, "brevanto 1.1.7.1\n");
     const testing::ProcessRun wrong = testing::runToExit({kProgram, "--verbose"});
     EXPECT_EQ(wrong.exitStatus, 2);
-    EXPECT_TRUE(wrong.errors.starts_with("brevanto: unknown argument '--verbose'\nUsage:"))
-        << wrong.errors;
+    EXPECT_EQ(wrong.errors, "brevanto: unrecognized option '--verbose'\nTry 'brevanto --help'.\n");
 }
 
 }  // namespace

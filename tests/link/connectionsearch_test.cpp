@@ -63,6 +63,7 @@ TEST_F(ConnectionSearchTest, ASearchThatFindsNoInverterTriesEveryPort) {
     }
     expected.push_back("Port not found in system.");
     EXPECT_EQ(events.messagesOf(EventKind::Connection), Lines{"Port not found in system."});
+    EXPECT_EQ(events.messagesAt(EventLevel::Error), Lines{"Port not found in system."});
     EXPECT_EQ(takeEvents(), expected);
     EXPECT_EQ(linkState.snapshot(), failedState());
     EXPECT_FALSE(link.isOpen());

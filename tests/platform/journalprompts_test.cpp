@@ -13,8 +13,12 @@ namespace brevanto {
 namespace {
 
 struct Journal : EventSink {
-    void WriteEvent(EventKind, std::string_view message) override { lines.emplace_back(message); }
+    void WriteEvent(EventKind, EventLevel level, std::string_view message) override {
+        lines.emplace_back(message);
+        levels.push_back(level);
+    }
     std::vector<std::string> lines;
+    std::vector<EventLevel> levels;
 };
 
 std::string readAll(std::FILE* file) {
@@ -26,7 +30,8 @@ std::string readAll(std::FILE* file) {
     return text;
 }
 
-TEST(JournalPrompts, EveryBoxIsAJournalLineAndAnErrorLineAndQuestionsTakeTheirDefault) {
+TEST(JournalPrompts,
+     EveryBoxIsAJournalLineOrBeforeTheJournalAnErrorLineAndQuestionsTakeTheirDefault) {
     std::FILE* errors = std::tmpfile();
     ASSERT_NE(errors, nullptr);
     JournalPrompts prompts(errors);
@@ -42,12 +47,11 @@ TEST(JournalPrompts, EveryBoxIsAJournalLineAndAnErrorLineAndQuestionsTakeTheirDe
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"Mail sent.", "Close Brevanto? [Yes]",
                                                        "Apply data before? [OK]",
                                                        "Kestrova: Port must be a number."}));
-    EXPECT_EQ(readAll(errors),
-              "brevanto: Cannot create Directory for log file.\n"
-              "brevanto: Mail sent.\n"
-              "brevanto: Close Brevanto? [Yes]\n"
-              "brevanto: Apply data before? [OK]\n"
-              "brevanto: Kestrova: Port must be a number.\n");
+    EXPECT_EQ(journal.levels,
+              (std::vector<EventLevel>{EventLevel::Information, EventLevel::Information,
+                                       EventLevel::Information, EventLevel::Warning}));
+    // The journal's echo says the rest on standard error, once.
+    EXPECT_EQ(readAll(errors), "brevanto: Cannot create Directory for log file.\n");
     std::fclose(errors);
 }
 
