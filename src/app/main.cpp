@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QMessageBox>
+
 #include "app/brevantoapplication.h"
 #include "app/brevantoprogram.h"
 #include "app/commandline.h"
@@ -15,11 +17,33 @@
 #include "app/startfolders.h"
 #include "app/startupfailure.h"
 #include "platform/clock.h"
+#include "platform/instancelock.h"
 #include "ui/amethyststyle.h"
 
 namespace {
 
 using namespace brevanto;
+
+constexpr int kSecondCopyStatus = 1;
+
+// Where this program serves its pages, for a second copy turned away.
+void tellPageAddress(Hub& hub, InstanceLock& lock) {
+    const WebServer* server = hub.web().server();
+    if (server != nullptr && server->boundPort() != 0) {
+        lock.setPageAddress("http://localhost:" + std::to_string(server->boundPort()) + "/");
+    }
+}
+
+// A second copy on a folder corrupts the first one's files: it says who
+// holds the folder, in a box too when it has a window, and goes.
+int refuseSecondCopy(const ProgramFolders& folders, const InstanceLock& lock, bool window) {
+    const std::string line = refusedInstanceLine(folders.workingDirectory, lock.holder());
+    std::fprintf(stderr, "brevanto: %s\n", line.c_str());
+    if (window) {
+        QMessageBox::warning(nullptr, QStringLiteral("Brevanto"), QString::fromStdString(line));
+    }
+    return kSecondCopyStatus;
+}
 
 int runDesktop(int& argc, char** argv, bool allErrors) {
     // Twice guarded: a fault once the application exists can also be shown
@@ -37,8 +61,14 @@ int runDesktop(int& argc, char** argv, bool allErrors) {
                     ShutdownSignals shutdownSignals;
                     applyAmethystStyle(application);
                     SystemClock clock;
-                    BrevantoProgram program(application, shutdownSignals, clock, startFolders());
+                    const ProgramFolders folders = startFolders();
+                    InstanceLock lock(folders.workingDirectory);
+                    if (lock.outcome() == InstanceLock::Outcome::HeldByAnother) {
+                        return refuseSecondCopy(folders, lock, true);
+                    }
+                    BrevantoProgram program(application, shutdownSignals, clock, folders);
                     program.hub().link().setShowAllErrors(allErrors);
+                    tellPageAddress(program.hub(), lock);
                     program.show();
                     return BrevantoApplication::exec();
                 },
@@ -53,8 +83,14 @@ int runHeadless(int& argc, char** argv, bool allErrors) {
             HeadlessApplication application(argc, argv);
             ShutdownSignals shutdownSignals;
             SystemClock clock;
-            HeadlessProgram program(application, shutdownSignals, clock, startFolders());
+            const ProgramFolders folders = startFolders();
+            InstanceLock lock(folders.workingDirectory);
+            if (lock.outcome() == InstanceLock::Outcome::HeldByAnother) {
+                return refuseSecondCopy(folders, lock, false);
+            }
+            HeadlessProgram program(application, shutdownSignals, clock, folders);
             program.hub().link().setShowAllErrors(allErrors);
+            tellPageAddress(program.hub(), lock);
             program.start();
             return HeadlessApplication::exec();
         },

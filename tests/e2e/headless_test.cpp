@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,49 @@ TEST(HeadlessTest, UnderJournaldEachLineCarriesItsPriority) {
         << readFile(folder / "journal.txt");
     program.sendSignal(SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0);
+}
+
+// A second copy on the same folder would overwrite the first one's files:
+// it is turned away with the holder's process and page. The kernel lets
+// the lock go with a killed holder, so the next start is not refused.
+TEST(HeadlessTest, ASecondCopyOnTheFolderIsTurnedAwayUntilTheFirstIsGone) {
+    TempDir folder;
+    const int port = testing::unusedPort();
+    testing::writeFile(folder / "brevanto.INI", "[Http]\nPort=" + std::to_string(port) + "\n");
+    const std::string program = copyProgram(folder.path()).string();
+    auto first =
+        std::make_unique<ChildProcess>(std::vector<std::string>{program, "--headless"},
+                                       ChildProcess::Options{.workingDirectory = folder.path(),
+                                                             .environment = kNoScreen,
+                                                             .outputFile = folder / "first.txt"});
+    // It serves its page, and has said where.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            return pageAnswers(port) &&
+                   readFile(folder / "brevanto.lock").find("page") != std::string::npos;
+        },
+        testing::pauseBriefly))
+        << readFile(folder / "first.txt");
+
+    ChildProcess second({program, "--headless"}, {.workingDirectory = folder.path(),
+                                                  .environment = kNoScreen,
+                                                  .outputFile = folder / "second.txt"});
+    EXPECT_EQ(second.waitForExit(), 1);
+    EXPECT_EQ(readFile(folder / "second.txt"),
+              "brevanto: Brevanto is already running on " + folder.path().string() + " (process " +
+                  std::to_string(first->pid()) +
+                  ", whose page is at http://localhost:" + std::to_string(port) +
+                  "/). Close it first, or give this one a folder of its own.\n");
+
+    first->kill();
+    first.reset();
+    ChildProcess third({program, "--headless"}, {.workingDirectory = folder.path(),
+                                                 .environment = kNoScreen,
+                                                 .outputFile = folder / "third.txt"});
+    ASSERT_TRUE(testing::waitUntil([&] { return pageAnswers(port); }, testing::pauseBriefly))
+        << readFile(folder / "third.txt");
+    third.sendSignal(SIGTERM);
+    EXPECT_EQ(third.waitForExit(), 0);
 }
 
 // Without --headless and without a display, one line says what to do.
