@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "link/porttrouble.h"
 #include "platform/optionalhooks.h"
 
 namespace brevanto {
@@ -150,11 +151,13 @@ void ConnectionManager::report(const ConnectResult& result, const ConnectionSett
         case ConnectOutcome::PortNotOpened:
             m_linkState.setLabelCaption("Error");
             reportLine("Port " + settings.comPort + " NOT found", EventLevel::Error);
+            reportTrouble(settings.comPort, result);
             backToDisconnected();
             return;
         case ConnectOutcome::NothingFound:
             m_linkState.setLabelCaption("Error");
             reportLine("Port not found in system.", EventLevel::Error);
+            reportTrouble({}, result);
             backToDisconnected();
             return;
     }
@@ -165,6 +168,14 @@ void ConnectionManager::reportLine(const std::string& line, EventLevel level) {
     m_resultLine = line;
     if (!m_quietAttempt) {
         writeConnection(line, level);
+    }
+}
+
+// What the user can do about it, said with the first attempt of a series.
+void ConnectionManager::reportTrouble(const std::string& portName, const ConnectResult& result) {
+    if (result.trouble != 0 && !m_quietAttempt) {
+        writeConnection(portTroubleLine(portName, result.troublePath, result.trouble),
+                        EventLevel::Error);
     }
 }
 

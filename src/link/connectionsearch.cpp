@@ -1,5 +1,7 @@
 #include "link/connectionsearch.h"
 
+#include <cerrno>
+
 namespace brevanto {
 
 namespace {
@@ -41,22 +43,29 @@ bool ConnectionSearch::CheckInverter(SearchLines lines) {
 }
 
 ConnectResult ConnectionSearch::searchPorts(const PortMap& ports, SearchLines lines) {
+    ConnectResult result;
     for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
-        if (tryPort(ports, n, lines)) {
-            return {ConnectOutcome::Connected, ports.devicePath(n)};
+        if (tryPort(ports, n, lines, result)) {
+            return {ConnectOutcome::Connected, ports.devicePath(n), {}, 0};
         }
     }
-    return {ConnectOutcome::NothingFound, {}};
+    return result;
 }
 
 // A port that another program holds fails PortExists already, so it reads
 // "Not Found."; "Busy." is left for a port taken between the two calls.
-bool ConnectionSearch::tryPort(const PortMap& ports, int portNumber, SearchLines lines) {
+bool ConnectionSearch::tryPort(const PortMap& ports, int portNumber, SearchLines lines,
+                               ConnectResult& result) {
     const std::string name = PortMap::portName(portNumber);
     const std::string path = ports.devicePath(portNumber);
     write("Trying port " + name + "...", lines);
-    if (!m_link.portExists(path)) {
+    if (const int problem = m_link.portProblem(path); problem != 0) {
         write("Port " + name + " Not Found.", lines);
+        // A serial port the user may not open hides every port of its kind.
+        if (problem == EACCES && result.trouble == 0) {
+            result.troublePath = path;
+            result.trouble = problem;
+        }
         return false;
     }
     if (m_link.open(path) != 0) {
@@ -76,13 +85,13 @@ ConnectResult ConnectionSearch::openConfigured(const PortMap& ports, int portNum
                                                SearchLines lines) {
     const std::string path = ports.devicePath(portNumber);
     if (m_link.open(path) != 0) {
-        return {ConnectOutcome::PortNotOpened, {}};
+        return {ConnectOutcome::PortNotOpened, {}, path, m_link.openProblem()};
     }
     m_link.purge();
     if (!CheckInverter(lines)) {
-        return {ConnectOutcome::NoInverter, path};
+        return {ConnectOutcome::NoInverter, path, {}, 0};
     }
-    return {ConnectOutcome::Connected, path};
+    return {ConnectOutcome::Connected, path, {}, 0};
 }
 
 }  // namespace brevanto

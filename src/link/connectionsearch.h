@@ -28,6 +28,10 @@ enum class SearchLines { Written, Dropped };
 struct ConnectResult {
     ConnectOutcome outcome = ConnectOutcome::NothingFound;
     std::string openedPath;  // the device left open when Connected
+    // Why no port was opened, for the user to mend: the configured device
+    // and its errno, or the search's first device the user may not open.
+    std::string troublePath;
+    int trouble = 0;
 };
 
 class ConnectionSearch {
@@ -46,7 +50,7 @@ public:
                                  SearchLines lines = SearchLines::Written);
 
 private:
-    bool tryPort(const PortMap& ports, int portNumber, SearchLines lines);
+    bool tryPort(const PortMap& ports, int portNumber, SearchLines lines, ConnectResult& result);
     void write(const std::string& line, SearchLines lines);
 
     InverterLink& m_link;

@@ -8,9 +8,14 @@ InverterLink::InverterLink(Prompts& prompts, EventSink& events, std::function<bo
       m_comm(std::move(lineErrors)),
       m_protocol(m_comm, events, std::move(connected), [this] { return m_showAllErrors.load(); }) {}
 
-bool InverterLink::portExists(const std::string& devicePath) const {
+int InverterLink::portProblem(const std::string& devicePath) const {
     std::lock_guard lock(m_port);
-    return m_comm.PortExists(devicePath);
+    return m_comm.PortProblem(devicePath);
+}
+
+int InverterLink::openProblem() const {
+    std::lock_guard lock(m_port);
+    return m_comm.OpenProblem();
 }
 
 int InverterLink::open(const std::string& devicePath) {

@@ -36,9 +36,14 @@ public:
         Prompts& prompts, EventSink& events, std::function<bool()> connected,
         std::unique_ptr<LineErrorMonitor> lineErrors = std::make_unique<IcountLineErrorMonitor>());
 
-    bool portExists(const std::string& devicePath) const;
+    bool portExists(const std::string& devicePath) const { return portProblem(devicePath) == 0; }
+    // Why the device cannot be opened now (errno; EBUSY when another program
+    // holds it), 0 when it can be.
+    int portProblem(const std::string& devicePath) const;
     // Opens at 2400 baud 8N1; the result is LastError(): 0 when open.
     int open(const std::string& devicePath);
+    // Why the last open failed, as portProblem says it.
+    int openProblem() const;
     void close();
     bool isOpen() const;
     void purge();

@@ -67,24 +67,28 @@ TComm::~TComm() {
     Close();
 }
 
-bool TComm::PortExists(const std::string& devicePath) const {
+int TComm::PortProblem(const std::string& devicePath) const {
     const int fd = openDevice(devicePath);
     if (fd < 0) {
-        return false;
+        return errno;
     }
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
-    return free;
+    return free ? 0 : EBUSY;
 }
 
 void TComm::Open(const std::string& devicePath, int, int, int, int) {
     m_error = 0;
     m_lostReason.clear();
     m_configurationFailures.clear();
+    m_openProblem = 0;
     m_fd = openDevice(devicePath);
-    if (m_fd >= 0 && !claimExclusively(m_fd)) {
+    if (m_fd < 0) {
+        m_openProblem = errno;
+    } else if (!claimExclusively(m_fd)) {
         ::close(m_fd);
         m_fd = -1;
+        m_openProblem = EBUSY;
     }
     if (m_fd < 0) {
         m_error = kErrorOpenFailed;

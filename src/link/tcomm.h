@@ -37,7 +37,10 @@ public:
 
     // True when the device can be opened now; a port held by another program
     // counts as absent.
-    bool PortExists(const std::string& devicePath) const;
+    bool PortExists(const std::string& devicePath) const { return PortProblem(devicePath) == 0; }
+    // Why the device cannot be opened now: the system's errno (ENOENT, EACCES,
+    // ...), EBUSY when another program holds it; 0 when it can be.
+    int PortProblem(const std::string& devicePath) const;
     // The numeric parameters are accepted and ignored: the line always runs
     // at 2400 baud 8N1. Failure leaves LastError() at 1, silently.
     void Open(const std::string& devicePath, int baud, int dataBits, int parity, int stopBits);
@@ -48,6 +51,8 @@ public:
         return m_configurationFailures;
     }
     int LastError() const { return m_error; }
+    // Why the last Open failed, as PortProblem says it; 0 after one that worked.
+    int OpenProblem() const { return m_openProblem; }
     // Why the device went away (the system's words, or "end of file"), once a
     // read or write has met a hang-up; empty while the line is there. A gone
     // device never answers again: its descriptor must be closed and the
@@ -82,6 +87,7 @@ private:
     std::vector<std::string> m_configurationFailures;
     int m_fd = -1;
     int m_error = 0;
+    int m_openProblem = 0;
     std::string m_devicePath;
     std::string m_lostReason;
 };

@@ -315,6 +315,40 @@ TEST(HeadlessTest, ASecondCopyOnTheFolderIsTurnedAwayUntilTheFirstIsGone) {
     EXPECT_EQ(third.waitForExit(), 0);
 }
 
+// A user outside the dialout group reads what to do, not "not found". Root
+// may open anything, so there it runs as nobody.
+TEST(HeadlessTest, APortTheUserMayNotOpenSaysToJoinTheDialoutGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the program as another user";
+    }
+    TempDir folder;
+    testing::SimProcess sim;
+    testing::writeFile(folder / "brevanto.INI", "[Main]\nAutoSearch=0\n[Ports]\nCOM1=" +
+                                                    sim.linkPath().string() + "\n[Http]\nPort=0\n");
+    const fs::path program = copyProgram(folder.path());
+    fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    for (const fs::path& mine : {folder.path(), folder / "brevanto.INI"}) {
+        ASSERT_EQ(::chown(mine.c_str(), kNobody, kNobody), 0) << mine;
+    }
+    ChildProcess run({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                      program.string(), "--headless"},
+                     {.workingDirectory = folder.path(),
+                      .environment = kNoScreen,
+                      .outputFile = folder / "errors.txt"});
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            return saysLine(folder / "errors.txt",
+                            "brevanto: Permission denied on " + sim.linkPath().string() +
+                                ": add your user to the dialout group (sudo usermod -aG dialout "
+                                "$USER) and log in again.");
+        },
+        testing::pauseBriefly))
+        << readFile(folder / "errors.txt");
+    run.sendSignal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0) << readFile(folder / "errors.txt");
+}
+
 // Without --headless and without a display, one line says what to do.
 TEST(HeadlessTest, TheWindowProgramWithoutADisplayPointsAtHeadlessWithStatusTwo) {
     TempDir folder;

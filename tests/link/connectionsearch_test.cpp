@@ -121,8 +121,18 @@ TEST_P(ConfiguredPortTest, OpensTheIndexedPortAndNamesTheConfiguredText) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ConfiguredPortTest,
     ::testing::Values(
-        ConfiguredCase{"Absent", AtPort::Nothing, {"Port COM3 NOT found"}, false},
-        ConfiguredCase{"HeldByAnother", AtPort::HeldByAnother, {"Port COM3 NOT found"}, false},
+        // What is wrong names the device and what to do about it.
+        ConfiguredCase{"Absent",
+                       AtPort::Nothing,
+                       {"Port COM3 NOT found",
+                        "COM3 is @, which does not exist: check the cable, or map COM3 to the "
+                        "right device in the [Ports] section of brevanto.INI."},
+                       false},
+        ConfiguredCase{"HeldByAnother",
+                       AtPort::HeldByAnother,
+                       {"Port COM3 NOT found",
+                        "@ is held by another program: close it, or choose another port."},
+                       false},
         ConfiguredCase{
             "NoInverter",
             AtPort::SilentInverter,
