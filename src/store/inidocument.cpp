@@ -103,6 +103,7 @@ struct IniDocument::State {
     CSimpleIniA ini{true, true, false};
     bool crlf = false;
     bool byteOrderMark = false;
+    bool garbled = false;
     // SimpleIni drops comments that follow the last entry, and keeps only the
     // first block of a file that holds nothing but comments: those are kept here.
     std::string leadingComments;
@@ -129,6 +130,7 @@ std::string IniDocument::State::decode(std::string_view bytes) {
 void IniDocument::State::load(std::string_view bytes) {
     const std::string decoded = decode(bytes);
     if (decoded.find('\0') != std::string::npos) {
+        garbled = true;
         return;
     }
     const auto firstLineEnd = decoded.find('\n');
@@ -148,6 +150,9 @@ void IniDocument::State::load(std::string_view bytes) {
     trailingComments = commentBlock(lines, entriesEnd, lines.size());
     const std::string entries = joinLines(lines, 0, entriesEnd);
     ini.LoadData(entries.data(), entries.size());
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    garbled = sections.empty();
 }
 
 IniDocument::IniDocument() : m_state(std::make_unique<State>()) {}
@@ -157,6 +162,10 @@ IniDocument::IniDocument(std::string_view fileBytes) : IniDocument() {
 }
 
 IniDocument::~IniDocument() = default;
+
+bool IniDocument::garbled() const {
+    return m_state->garbled;
+}
 IniDocument::IniDocument(IniDocument&&) noexcept = default;
 IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
 

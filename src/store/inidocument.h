@@ -33,6 +33,11 @@ public:
     // A section's keys and values in file order (empty if there is none).
     std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
 
+    // The bytes were no settings file: not text at all, or lines of which
+    // none reads as a section or a key. Such a file is not to be written
+    // over: what it held may still be wanted.
+    bool garbled() const;
+
     // The whole file: "key=value" lines in UTF-8, CR LF line ends if the file
     // read had them, and a byte-order mark if it had one.
     std::string text() const;

@@ -85,6 +85,9 @@ SettingsFile::SettingsFile(std::filesystem::path path, DateTimeFormat timeFormat
 LoadedSettings parseSettings(std::string_view bytes, const DateTimeFormat& timeFormat) {
     const IniDocument document(bytes);
     LoadedSettings loaded;
+    if (document.garbled()) {
+        loaded.problem = "it holds no settings this program can read";
+    }
     for (const SettingKey& key : settingKeys()) {
         const auto stored = document.value(key.section, key.key);
         if (!stored) {
@@ -111,13 +114,18 @@ std::string settingsText(std::string_view existing, const TDati& settings,
 }
 
 LoadedSettings SettingsFile::read() const {
-    return parseSettings(readSmallFile(m_path, kMaxBytes).bytes, m_timeFormat);
+    const FileBytes file = readSmallFile(m_path, kMaxBytes);
+    LoadedSettings loaded = parseSettings(file.bytes, m_timeFormat);
+    if (file.status == FileBytes::Status::Unreadable) {
+        loaded.problem = "it cannot be read";
+    }
+    return loaded;
 }
 
 bool SettingsFile::write(const TDati& settings) const {
     const std::filesystem::path target = replacementTarget(m_path);
     const FileBytes existing = readSmallFile(target, kMaxBytes);
-    if (existing.status == FileBytes::Status::Unreadable) {
+    if (existing.status == FileBytes::Status::Unreadable || IniDocument(existing.bytes).garbled()) {
         return false;
     }
     const std::string text = settingsText(existing.bytes, settings, m_timeFormat);

@@ -20,6 +20,9 @@ struct LoadedSettings {
     // "[Timer] Time A ON=noon" for each time in the file that did not read
     // and took its default, so that the user learns which line to mend.
     std::vector<std::string> unreadTimes;
+    // Why the file gave no settings at all, when it is there but could not
+    // be read or held no settings file; empty otherwise.
+    std::string problem;
 };
 
 // What read() makes of a file's bytes, and what write() makes the bytes of

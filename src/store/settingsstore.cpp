@@ -29,11 +29,19 @@ void SettingsStore::LoadSettings() {
     m_appSettings = std::move(loaded.settings);
     m_portOverrides = std::move(loaded.portOverrides);
     m_unreadTimes = std::move(loaded.unreadTimes);
+    m_loadProblem = std::move(loaded.problem);
     m_rememberedAutoReConnect = m_appSettings.autoReConnect;
     m_autoConnectPending = m_appSettings.autoConnect;
 }
 
 void SettingsStore::reportUnreadTimes() {
+    if (!m_loadProblem.empty()) {
+        m_events.WriteEvent(EventLevel::Error, "Settings file " + m_file.path().string() +
+                                                   " not used: " + m_loadProblem +
+                                                   ". The defaults are used, and the file is left "
+                                                   "as it is.");
+        m_loadProblem.clear();
+    }
     for (const std::string& setting : m_unreadTimes) {
         m_events.WriteEvent("Settings file: " + setting + " is no time of day; 00:00:00 is used.");
     }
@@ -44,7 +52,7 @@ bool SettingsStore::SaveSettings() {
     if (m_file.write(m_appSettings)) {
         return true;
     }
-    m_events.WriteEvent(kWriteFailed);
+    m_events.WriteEvent(EventLevel::Error, kWriteFailed);
     return false;
 }
 

@@ -43,6 +43,7 @@ public:
     // One event line for each time the last load could not read, naming its
     // key. The hub calls it once the day's journal has been read back, which
     // replaces the list and would lose lines written before.
+    // Also says why the file gave no settings at all, when it did not.
     void reportUnreadTimes();
     // False, with the event line "Error writing settings file.", when the
     // file could not be written.
@@ -57,6 +58,7 @@ private:
     bool m_autoConnectPending = false;
     std::map<int, std::string> m_portOverrides;
     std::vector<std::string> m_unreadTimes;
+    std::string m_loadProblem;
 };
 
 }  // namespace brevanto

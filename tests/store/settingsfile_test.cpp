@@ -288,18 +288,27 @@ TEST_F(SettingsFileTest, WhatIsNoSettingsFileLoadsAsDefaults) {
         "\x7F"
         "ELF\x02\x01\x01\0\0\0[Main]\nMeasTime=7\n";
     const std::string binary(kElf, sizeof kElf - 1);
-    const std::string cases[] = {
-        "",
-        binary,
-        "\x89PNG\r\n\x1A\n garbage = \xFF\xFE\n",
-        "[Main]\nMeasTime=" + megabyteOfDigits + "\nTime A ON=" + megabyteOfDigits + "\n",
+    // A file that is no settings file at all is said, and kept as it is.
+    const std::pair<std::string, bool> cases[] = {
+        {"", false},
+        {"; only a comment\n", false},
+        {binary, true},
+        {"This is a shopping list.\nMilk, bread.\n", true},
+        {"\x89PNG\r\n\x1A\n garbage = \xFF\xFE\n", false},
+        {"[Main]\nMeasTime=" + megabyteOfDigits + "\nTime A ON=" + megabyteOfDigits + "\n", false},
     };
-    for (const auto& contents : cases) {
+    for (const auto& [contents, garbled] : cases) {
         EXPECT_EQ(readBack(contents), TDati{}) << contents.substr(0, 20);
+        EXPECT_EQ(file().read().problem.empty(), !garbled) << contents.substr(0, 20);
+        if (garbled) {
+            EXPECT_FALSE(file().write(TDati{})) << contents.substr(0, 20);
+            EXPECT_EQ(testing::readFile(ini()), contents);
+        }
     }
     std::filesystem::remove(ini());
     std::filesystem::create_directory(ini());
     EXPECT_EQ(file().read().settings, TDati{});
+    EXPECT_EQ(file().read().problem, "it cannot be read");
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileLoadsAsDefaultsAndIsNotReplaced) {

@@ -99,6 +99,23 @@ TEST_F(SettingsStoreTest, ATimeThatDoesNotReadIsMidnightAndNamedOnce) {
     EXPECT_EQ(events.messages(), expected) << "each is told once";
 }
 
+// A file that is no settings file is said once, as an error, with its
+// path; "Apply" does not write over it.
+TEST_F(SettingsStoreTest, AFileThatHoldsNoSettingsIsSaidOnceAndKept) {
+    const std::string garbage = "This is a shopping list.\nMilk, bread.\n";
+    started(garbage);
+    EXPECT_EQ(store().AppSettings(), TDati{});
+    store().reportUnreadTimes();
+    store().reportUnreadTimes();
+    const std::vector<std::string> expected = {
+        "Settings file " + ini().string() +
+        " not used: it holds no settings this program can read. The defaults are used, and "
+        "the file is left as it is."};
+    EXPECT_EQ(events.messagesAt(EventLevel::Error), expected);
+    EXPECT_FALSE(store().SaveSettings());
+    EXPECT_EQ(testing::readFile(ini()), garbage);
+}
+
 TEST_F(SettingsStoreTest, ASaveThatFailsIsReported) {
     store().AppSettings().measTime = 7;
     ASSERT_TRUE(store().SaveSettings());
