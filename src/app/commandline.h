@@ -2,8 +2,11 @@
 // a board without a screen, --all-errors, and --help and --version.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "store/programfolders.h"
 
 namespace brevanto {
 
@@ -14,9 +17,17 @@ struct CommandLine {
     // the settings' "Display all errors on log " box, which a board without
     // a screen cannot reach.
     bool allErrors = false;
+    // --config FILE: the settings file; --data-dir DIR: where Log/ goes,
+    // and the settings file too unless --config names one. Empty: as the
+    // program finds them (beside it, or the user's data folder).
+    std::filesystem::path config;
+    std::filesystem::path dataDir;
     // Why the line was refused.
     std::string problem;
 };
+
+// What the options make of the folders the program would find by itself.
+ProgramFolders chosenFolders(const CommandLine& line, ProgramFolders found);
 
 // argv without the program's name.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

@@ -1,6 +1,7 @@
 // Brevanto: the command line, start-up in the program's order, the event
 // loop, and the end.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,16 @@ using namespace brevanto;
 
 constexpr int kSecondCopyStatus = 1;
 
+// The folders as found, or as the command line names them; a data folder
+// named there is made when it is missing.
+ProgramFolders folderOf(const CommandLine& line) {
+    const ProgramFolders folders = chosenFolders(line, startFolders());
+    if (!line.dataDir.empty()) {
+        std::filesystem::create_directories(folders.workingDirectory);
+    }
+    return folders;
+}
+
 // Where this program serves its pages, for a second copy turned away.
 void tellPageAddress(Hub& hub, InstanceLock& lock) {
     const WebServer* server = hub.web().server();
@@ -45,7 +56,7 @@ int refuseSecondCopy(const ProgramFolders& folders, const InstanceLock& lock, bo
     return kSecondCopyStatus;
 }
 
-int runDesktop(int& argc, char** argv, bool allErrors) {
+int runDesktop(int& argc, char** argv, const CommandLine& line) {
     // Twice guarded: a fault once the application exists can also be shown
     // in a message box, one while it is made only on standard error.
     return runReportingStartupFailure(
@@ -61,13 +72,13 @@ int runDesktop(int& argc, char** argv, bool allErrors) {
                     ShutdownSignals shutdownSignals;
                     applyAmethystStyle(application);
                     SystemClock clock;
-                    const ProgramFolders folders = startFolders();
+                    const ProgramFolders folders = folderOf(line);
                     InstanceLock lock(folders.workingDirectory);
                     if (lock.outcome() == InstanceLock::Outcome::HeldByAnother) {
                         return refuseSecondCopy(folders, lock, true);
                     }
                     BrevantoProgram program(application, shutdownSignals, clock, folders);
-                    program.hub().link().setShowAllErrors(allErrors);
+                    program.hub().link().setShowAllErrors(line.allErrors);
                     tellPageAddress(program.hub(), lock);
                     program.show();
                     return BrevantoApplication::exec();
@@ -77,19 +88,19 @@ int runDesktop(int& argc, char** argv, bool allErrors) {
         reportStartupFailure);
 }
 
-int runHeadless(int& argc, char** argv, bool allErrors) {
+int runHeadless(int& argc, char** argv, const CommandLine& line) {
     return runReportingStartupFailure(
         [&] {
             HeadlessApplication application(argc, argv);
             ShutdownSignals shutdownSignals;
             SystemClock clock;
-            const ProgramFolders folders = startFolders();
+            const ProgramFolders folders = folderOf(line);
             InstanceLock lock(folders.workingDirectory);
             if (lock.outcome() == InstanceLock::Outcome::HeldByAnother) {
                 return refuseSecondCopy(folders, lock, false);
             }
             HeadlessProgram program(application, shutdownSignals, clock, folders);
-            program.hub().link().setShowAllErrors(allErrors);
+            program.hub().link().setShowAllErrors(line.allErrors);
             tellPageAddress(program.hub(), lock);
             program.start();
             return HeadlessApplication::exec();
@@ -112,9 +123,9 @@ int main(int argc, char** argv) {
             std::fputs(refusalText(line).c_str(), stderr);
             return 2;
         case CommandLine::Run::Headless:
-            return runHeadless(argc, argv, line.allErrors);
+            return runHeadless(argc, argv, line);
         case CommandLine::Run::Desktop:
             break;
     }
-    return runDesktop(argc, argv, line.allErrors);
+    return runDesktop(argc, argv, line);
 }

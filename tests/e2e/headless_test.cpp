@@ -349,6 +349,33 @@ TEST(HeadlessTest, APortTheUserMayNotOpenSaysToJoinTheDialoutGroup) {
     EXPECT_EQ(run.waitForExit(), 0) << readFile(folder / "errors.txt");
 }
 
+// A service's settings and logs where the options name them, and the
+// program's own folder left alone.
+TEST(HeadlessTest, TheSettingsFileAndTheDataFolderAreWhereTheOptionsSay) {
+    TempDir folder;
+    testing::SimProcess sim;
+    testing::writeFile(folder / "east.INI",
+                       "[Ports]\nCOM1=" + sim.linkPath().string() + "\n[Http]\nPort=0\n");
+    const fs::path data = folder / "var/east";
+    ChildProcess program({copyProgram(folder / "bin").string(), "--headless", "--config",
+                          (folder / "east.INI").string(), "--data-dir=" + data.string()},
+                         {.workingDirectory = folder.path(),
+                          .environment = kNoScreen,
+                          .outputFile = folder / "errors.txt"});
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            return fs::exists(data / testing::todaysLogFile("LogVariables", "BasicLog_", ".csv"));
+        },
+        testing::pauseBriefly))
+        << readFile(folder / "errors.txt");
+    EXPECT_TRUE(fs::exists(data / "brevanto.lock"));
+    program.sendSignal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_FALSE(fs::exists(folder / "Log"));
+    EXPECT_FALSE(fs::exists(folder / "bin/Log"));
+    EXPECT_FALSE(fs::exists(data / "brevanto.INI"));
+}
+
 // Without --headless and without a display, one line says what to do.
 TEST(HeadlessTest, TheWindowProgramWithoutADisplayPointsAtHeadlessWithStatusTwo) {
     TempDir folder;
@@ -365,7 +392,8 @@ TEST(HeadlessTest, TheWindowProgramWithoutADisplayPointsAtHeadlessWithStatusTwo)
 TEST(CommandLineProgramTest, HelpAndVersionAnswerAndAnUnknownArgumentIsRefused) {
     const testing::ProcessRun help = testing::runToExit({kProgram, "--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_TRUE(help.output.starts_with("Usage: brevanto [--headless] [--all-errors]\n"))
+    EXPECT_TRUE(help.output.starts_with(
+        "Usage: brevanto [--headless] [--all-errors] [--config FILE] [--data-dir DIR]\n"))
         << help.output;
     const testing::ProcessRun version = testing::runToExit({kProgram, "--version"});
     EXPECT_EQ(version.exitStatus, 0);
