@@ -1,7 +1,10 @@
 # Thin wrappers over CMake and CTest. `make run`, `make test` and `make bench`
 # install the Debian packages they need first (scripts/install-deps).
 
+# `make run` builds the program alone into build/, `make test` and `make
+# bench` everything into build-test/: neither rebuilds the other's.
 BUILD      ?= build
+BUILD_TEST ?= build-test
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
 BUILD_PACKAGE ?= build-package
@@ -35,13 +38,13 @@ run: build
 
 build-tests:
 	@scripts/install-deps run test
-	@cmake -S . -B $(BUILD) $(GENERATOR) $(TEST_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake -S . -B $(BUILD_TEST) $(GENERATOR) $(TEST_FLAGS) >/dev/null
+	@cmake --build $(BUILD_TEST) -j $(JOBS)
 
 test: test-main test-asan test-tsan
 
 test-main: build-tests
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
 
 test-asan:
 	@scripts/install-deps run test
@@ -71,12 +74,12 @@ package:
 
 bench:
 	@scripts/install-deps run test bench
-	@cmake -S . -B $(BUILD) $(GENERATOR) $(TEST_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@scripts/run-benchmarks $(BUILD)
+	@cmake -S . -B $(BUILD_TEST) $(GENERATOR) $(TEST_FLAGS) >/dev/null
+	@cmake --build $(BUILD_TEST) -j $(JOBS)
+	@scripts/run-benchmarks $(BUILD_TEST)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_PACKAGE)
+	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_PACKAGE)
