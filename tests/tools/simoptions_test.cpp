@@ -30,6 +30,8 @@ TEST(InverterSimOptions, ReadsTheLinkPacingSeedAndScript) {
 
 TEST(InverterSimOptions, HelpWinsOverEverythingElse) {
     EXPECT_EQ(parse({"--help"}), ParsedArguments{ShowHelp{}});
+    EXPECT_EQ(parse({"--version"}), ParsedArguments{ShowVersion{}});
+    EXPECT_EQ(versionText(), "brevanto-sim 1.1.7.1\n");
     EXPECT_EQ(parse({"--link", "p", "--bogus", "--help"}), ParsedArguments{ShowHelp{}});
     EXPECT_EQ(parse({"--link", "p", "-h"}), ParsedArguments{ShowHelp{}});
 }

@@ -95,5 +95,9 @@ int main(int argc, char** argv) {
         std::cout << helpText();
         return 0;
     }
+    if (std::holds_alternative<ShowVersion>(parsed)) {
+        std::cout << versionText();
+        return 0;
+    }
     return simulate(std::get<SimOptions>(parsed));
 }

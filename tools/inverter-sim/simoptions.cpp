@@ -24,6 +24,9 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments) {
     if (asksForHelp(arguments)) {
         return ShowHelp{};
     }
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        return ShowVersion{};
+    }
     SimOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -53,6 +56,10 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments) {
     return options;
 }
 
+std::string versionText() {
+    return std::string("brevanto-sim ") + BREVANTO_VERSION + "\n";
+}
+
 std::string_view usageLine() {
     return "usage: brevanto-sim --link PATH [--no-pacing] [--seed N] [--script FILE]";
 }
@@ -79,6 +86,7 @@ options:
                 below, each run when its time of day next comes round after
                 the line before it; '#' starts a comment line
   --help        show this text
+  --version     show the simulator's version
 
 commands on standard input, one a line, each answered "ok" or "error REASON":
   mode LETTER          the letter QMOD reports (default L, line mode)

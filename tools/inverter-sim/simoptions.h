@@ -25,18 +25,24 @@ struct ShowHelp {
     bool operator==(const ShowHelp&) const = default;
 };
 
+struct ShowVersion {
+    bool operator==(const ShowVersion&) const = default;
+};
+
 struct ArgumentError {
     std::string message;
 
     bool operator==(const ArgumentError&) const = default;
 };
 
-using ParsedArguments = std::variant<SimOptions, ShowHelp, ArgumentError>;
+using ParsedArguments = std::variant<SimOptions, ShowHelp, ShowVersion, ArgumentError>;
 
 // arguments excludes the program name.
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);
 
 std::string_view usageLine();
 std::string_view helpText();
+// "brevanto-sim 1.1.7.1", as GNU programs answer --version.
+std::string versionText();
 
 }  // namespace brevanto::sim
