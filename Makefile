@@ -64,10 +64,13 @@ fuzz: test-asan
 	scripts/fuzz-campaign $(BUILD_ASAN)
 
 # A .deb of the program and the simulator, built as the program is for `make
-# run`, with the runtime dependencies dpkg-shlibdeps finds.
+# run` with Debian's hardening flags (FORTIFY, stack protector, PIE, BIND_NOW),
+# with the runtime dependencies dpkg-shlibdeps finds.
+BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package:
 	@scripts/install-deps run
-	@cmake -S . -B $(BUILD_PACKAGE) $(GENERATOR) $(RUN_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@CXXFLAGS="$$($(BUILDFLAGS) CXXFLAGS) $$($(BUILDFLAGS) CPPFLAGS)" LDFLAGS="$$($(BUILDFLAGS) LDFLAGS)" \
+		cmake -S . -B $(BUILD_PACKAGE) $(GENERATOR) $(RUN_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 	@cmake --build $(BUILD_PACKAGE) -j $(JOBS)
 	@cd $(BUILD_PACKAGE) && cpack -G DEB
 	@ls $(BUILD_PACKAGE)/brevanto_*.deb

@@ -29,6 +29,8 @@ HeadlessProgram::HeadlessProgram(QCoreApplication& application, ShutdownSignals&
     m_timers = bindHubTimers(*m_hub);
     m_hub->FormCreate();
     m_hub->eventLog().WriteEvent(startedLine(folders));
+    // The settings are applied and the server listens.
+    m_service.ready("Started with the settings " + folders.settingsFile.string());
     QObject::connect(&shutdownSignals, &ShutdownSignals::received, &application,
                      [this] { close(); });
     if (shutdownSignals.arrived()) {
@@ -69,6 +71,7 @@ void HeadlessProgram::sayIgnoredSwitches() {
 }
 
 void HeadlessProgram::close() {
+    m_service.stopping();
     m_hub->ShutDown();
     m_application.quit();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/servicenotifier.h"
 #include "hub/hub.h"
 #include "hub/windowcommands.h"
 #include "platform/clock.h"
@@ -47,6 +48,7 @@ private:
     QueuedInvoker m_mainThread;
     EventLoopDrain m_drain{m_mainThread};
     JournalPrompts m_prompts;
+    ServiceNotifier m_service;
     // Outlives the hub, whose journal echoes every line here.
     StandardErrorJournal m_standardError;
     std::unique_ptr<Hub> m_hub;

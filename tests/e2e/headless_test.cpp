@@ -2,10 +2,13 @@
 // serves its page, ends on SIGTERM with its files written, says its boxes
 // on standard error; installed where it cannot write, it keeps its files in
 // the user's data folder. And the command line's own answers.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -374,6 +377,64 @@ TEST(HeadlessTest, TheSettingsFileAndTheDataFolderAreWhereTheOptionsSay) {
     EXPECT_FALSE(fs::exists(folder / "Log"));
     EXPECT_FALSE(fs::exists(folder / "bin/Log"));
     EXPECT_FALSE(fs::exists(data / "brevanto.INI"));
+}
+
+// systemd's side of a notify service: a datagram socket that collects what
+// the program says.
+class NotifySocket {
+public:
+    explicit NotifySocket(const fs::path& path) : m_path(path) {
+        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ~NotifySocket() { ::close(m_fd); }
+    NotifySocket(const NotifySocket&) = delete;
+    NotifySocket& operator=(const NotifySocket&) = delete;
+
+    // What has come, without waiting.
+    const std::string& said() {
+        char buffer[4096];
+        for (ssize_t got = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT); got > 0;
+             got = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT)) {
+            m_said.append(buffer, static_cast<std::size_t>(got));
+            m_said += '\n';
+        }
+        return m_said;
+    }
+
+private:
+    fs::path m_path;
+    int m_fd = -1;
+    std::string m_said;
+};
+
+// Under systemd (Type=notify) it says when it is ready, pings the watchdog
+// from its main loop, and says when it stops.
+TEST(HeadlessTest, ItTellsSystemdWhenItIsReadyAndPingsTheWatchdog) {
+    TempDir folder;
+    testing::writeFile(folder / "brevanto.INI", "[Http]\nPort=0\n");
+    NotifySocket systemd(folder / "notify");
+    auto environment = kNoScreen;
+    environment.emplace_back("NOTIFY_SOCKET", (folder / "notify").string());
+    environment.emplace_back("WATCHDOG_USEC", "200000");
+    ChildProcess program({copyProgram(folder.path()).string(), "--headless"},
+                         {.workingDirectory = folder.path(),
+                          .environment = environment,
+                          .outputFile = folder / "errors.txt"});
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            const std::string& said = systemd.said();
+            return said.find("READY=1\nSTATUS=Started with the settings ") != std::string::npos &&
+                   said.find("WATCHDOG=1") != std::string::npos;
+        },
+        testing::pauseBriefly))
+        << systemd.said() << readFile(folder / "errors.txt");
+    program.sendSignal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_NE(systemd.said().find("STOPPING=1"), std::string::npos) << systemd.said();
 }
 
 // Without --headless and without a display, one line says what to do.
