@@ -20,7 +20,7 @@
 #include "support/tempdir.h"
 #include "ui/amethyststyle.h"
 #include "ui/daychart.h"
-#include "ui/eventloopdrain.h"
+#include "runtime/eventloopdrain.h"
 #include "ui/tgraphics.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include "app/brevantoapplication.h"
 #include "app/brevantoprogram.h"
-#include "app/shutdownsignals.h"
-#include "app/startfolders.h"
+#include "runtime/shutdownsignals.h"
+#include "runtime/startfolders.h"
 #include "support/tempdir.h"
 #include "ui/amethyststyle.h"
 

@@ -18,7 +18,7 @@
 #include "support/tempdir.h"
 #include "support/waituntil.h"
 #include "ui/amethyststyle.h"
-#include "ui/eventloopdrain.h"
+#include "runtime/eventloopdrain.h"
 #include "ui/tform1.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/brevantoapplication.h"
-#include "app/shutdownsignals.h"
-#include "app/startfolders.h"
-#include "ui/eventloopdrain.h"
+#include "runtime/eventloopdrain.h"
+#include "runtime/shutdownsignals.h"
+#include "runtime/startfolders.h"
 
 namespace brevanto {
 

@@ -9,8 +9,8 @@
 
 #include "platform/clock.h"
 #include "platform/queuedinvoker.h"
+#include "runtime/eventloopdrain.h"
 #include "store/programfolders.h"
-#include "ui/eventloopdrain.h"
 #include "ui/qtprompts.h"
 #include "ui/taboutbox.h"
 #include "ui/tcomputedlist.h"

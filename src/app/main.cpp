@@ -1,7 +1,6 @@
 // Brevanto: the command line, start-up in the program's order, the event
 // loop, and the end.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,50 +9,28 @@
 
 #include "app/brevantoapplication.h"
 #include "app/brevantoprogram.h"
-#include "app/commandline.h"
-#include "app/headlessapplication.h"
-#include "app/headlessprogram.h"
+#include "app/desktopfailures.h"
 #include "app/nodisplayguard.h"
-#include "app/shutdownsignals.h"
-#include "app/startfolders.h"
-#include "app/startupfailure.h"
 #include "platform/clock.h"
 #include "platform/instancelock.h"
+#include "runtime/commandline.h"
+#include "runtime/programstart.h"
+#include "runtime/shutdownsignals.h"
+#include "runtime/startupfailure.h"
 #include "ui/amethyststyle.h"
 
 namespace {
 
 using namespace brevanto;
 
-constexpr int kSecondCopyStatus = 1;
-
-// The folders as found, or as the command line names them; a data folder
-// named there is made when it is missing.
-ProgramFolders folderOf(const CommandLine& line) {
-    const ProgramFolders folders = chosenFolders(line, startFolders());
-    if (!line.dataDir.empty()) {
-        std::filesystem::create_directories(folders.workingDirectory);
-    }
-    return folders;
-}
-
-// Where this program serves its pages, for a second copy turned away.
-void tellPageAddress(Hub& hub, InstanceLock& lock) {
-    const WebServer* server = hub.web().server();
-    if (server != nullptr && server->boundPort() != 0) {
-        lock.setPageAddress("http://localhost:" + std::to_string(server->boundPort()) + "/");
-    }
-}
-
 // A second copy on a folder corrupts the first one's files: it says who
-// holds the folder, in a box too when it has a window, and goes.
-int refuseSecondCopy(const ProgramFolders& folders, const InstanceLock& lock, bool window) {
-    const std::string line = refusedInstanceLine(folders.workingDirectory, lock.holder());
-    std::fprintf(stderr, "brevanto: %s\n", line.c_str());
-    if (window) {
-        QMessageBox::warning(nullptr, QStringLiteral("Brevanto"), QString::fromStdString(line));
-    }
-    return kSecondCopyStatus;
+// holds the folder, in a box too, and goes.
+int refuseSecondWindow(const ProgramFolders& folders, const InstanceLock& lock) {
+    const int status = refuseSecondCopy(folders, lock);
+    QMessageBox::warning(
+        nullptr, QStringLiteral("Brevanto"),
+        QString::fromStdString(refusedInstanceLine(folders.workingDirectory, lock.holder())));
+    return status;
 }
 
 int runDesktop(int& argc, char** argv, const CommandLine& line) {
@@ -69,13 +46,16 @@ int runDesktop(int& argc, char** argv, const CommandLine& line) {
                     // From here on a signal waits in a pipe until the event
                     // loop closes the program with it, so even one during
                     // start-up loses nothing.
+                    // Nobody may be there to answer a box once a signal has come.
+                    ModalBoxCloser boxes;
                     ShutdownSignals shutdownSignals;
+                    shutdownSignals.setArrivalHook([&boxes] { boxes.closeEveryBox(); });
                     applyAmethystStyle(application);
                     SystemClock clock;
                     const ProgramFolders folders = folderOf(line);
                     InstanceLock lock(folders.workingDirectory);
                     if (lock.outcome() == InstanceLock::Outcome::HeldByAnother) {
-                        return refuseSecondCopy(folders, lock, true);
+                        return refuseSecondWindow(folders, lock);
                     }
                     BrevantoProgram program(application, shutdownSignals, clock, folders);
                     program.hub().link().setShowAllErrors(line.allErrors);
@@ -84,26 +64,6 @@ int runDesktop(int& argc, char** argv, const CommandLine& line) {
                     return BrevantoApplication::exec();
                 },
                 reportStartupFailure);
-        },
-        reportStartupFailure);
-}
-
-int runHeadless(int& argc, char** argv, const CommandLine& line) {
-    return runReportingStartupFailure(
-        [&] {
-            HeadlessApplication application(argc, argv);
-            ShutdownSignals shutdownSignals;
-            SystemClock clock;
-            const ProgramFolders folders = folderOf(line);
-            InstanceLock lock(folders.workingDirectory);
-            if (lock.outcome() == InstanceLock::Outcome::HeldByAnother) {
-                return refuseSecondCopy(folders, lock, false);
-            }
-            HeadlessProgram program(application, shutdownSignals, clock, folders);
-            program.hub().link().setShowAllErrors(line.allErrors);
-            tellPageAddress(program.hub(), lock);
-            program.start();
-            return HeadlessApplication::exec();
         },
         reportStartupFailure);
 }

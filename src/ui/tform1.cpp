@@ -14,7 +14,7 @@
 #include "hub/programidentity.h"
 #include "ui/elidedcaptions.h"
 #include "ui/eventlistmodel.h"
-#include "ui/hubtimers.h"
+#include "runtime/hubtimers.h"
 #include "ui/programicon.h"
 #include "ui/tsetting.h"
 #include "ui_tform1.h"

@@ -1,6 +1,6 @@
 // The command line: nothing for the desktop, --headless, --all-errors,
 // --help, --version, and anything else refused by name.
-#include "app/commandline.h"
+#include "runtime/commandline.h"
 
 #include <tuple>
 

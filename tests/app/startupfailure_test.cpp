@@ -1,5 +1,5 @@
 // A fault at the program's entry ends it with a word and a failure status.
-#include "app/startupfailure.h"
+#include "runtime/startupfailure.h"
 
 #include <stdexcept>
 #include <string>

@@ -33,6 +33,7 @@ using testing::readFile;
 using testing::TempDir;
 
 constexpr const char* kProgram = BREVANTO_PROGRAM_PATH;
+constexpr const char* kHeadlessProgram = BREVANTO_HEADLESS_PATH;
 constexpr uid_t kNobody = 65534;
 
 // A display that is not there: a window program could not start with it.
@@ -435,6 +436,36 @@ TEST(HeadlessTest, ItTellsSystemdWhenItIsReadyAndPingsTheWatchdog) {
     program.sendSignal(SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0);
     EXPECT_NE(systemd.said().find("STOPPING=1"), std::string::npos) << systemd.said();
+}
+
+// The board's own build: the same headless program, linking no GUI module
+// and no display library, so a board without a screen installs none.
+TEST(HeadlessTest, TheLeanHeadlessProgramLinksNoGuiLibraryAndConnects) {
+    const testing::ProcessRun libraries = testing::runToExit({"ldd", kHeadlessProgram});
+    ASSERT_EQ(libraries.exitStatus, 0) << libraries.errors;
+    for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libQt6Charts", "libQt6OpenGL", "libX11",
+                            "libxcb", "libGL", "libEGL"}) {
+        EXPECT_EQ(libraries.output.find(gui), std::string::npos) << gui << libraries.output;
+    }
+    TempDir folder;
+    testing::SimProcess sim;
+    testing::writeFile(folder / "brevanto.INI",
+                       "[Ports]\nCOM1=" + sim.linkPath().string() + "\n[Http]\nPort=0\n");
+    fs::copy_file(kHeadlessProgram, folder / "brevanto-headless");
+    ChildProcess program({(folder / "brevanto-headless").string()},
+                         {.workingDirectory = folder.path(),
+                          .environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+                          .outputFile = folder / "errors.txt"});
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            return saysLine(
+                folder / "errors.txt",
+                "brevanto: Connected to " + sim.linkPath().string() + " port and Inverter.");
+        },
+        testing::pauseBriefly))
+        << readFile(folder / "errors.txt");
+    program.sendSignal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
 }
 
 // Without --headless and without a display, one line says what to do.

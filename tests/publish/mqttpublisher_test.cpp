@@ -72,6 +72,12 @@ protected:
     }
     bool saidSomething(std::size_t count) const { return lines().size() >= count; }
     static bool waitFor(const std::function<bool()>& done) { return waitUntil(done, pauseBriefly); }
+    // Paho tries a broker that went away again at most every 30 s, so a
+    // broker that comes back is reached within that, however loaded the
+    // machine: the wait allows for the longest retry and as much again.
+    static bool waitForReconnect(const std::function<bool()>& done) {
+        return waitUntil(done, pauseBriefly, std::chrono::seconds(75));
+    }
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
@@ -153,7 +159,7 @@ TEST_F(MqttPublisherTest, ABrokerDownAtStartGetsOnlyTheLatestStateWhenItComes) {
         << lines()[0];
 
     MosquittoProcess broker({.port = port});
-    ASSERT_TRUE(waitFor([&] { return publisher.connected(); }));
+    ASSERT_TRUE(waitForReconnect([&] { return publisher.connected(); }));
     MqttRecorder homeAssistant(broker.port());
     ASSERT_TRUE(waitFor([&] { return homeAssistant.last(kState).has_value(); }));
     const auto states = homeAssistant.on(kState);
@@ -177,7 +183,7 @@ TEST_F(MqttPublisherTest, ARestartedBrokerGetsEverythingAgainAndTheJournalOneLin
     broker.start();
     MqttRecorder homeAssistant(broker.port());
     // The restarted broker kept nothing: what it holds now came again.
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitForReconnect([&] {
         return configsOn(homeAssistant) == kConfigCount && homeAssistant.last(kState) &&
                homeAssistant.last(kStatus);
     }));

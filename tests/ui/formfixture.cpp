@@ -5,7 +5,7 @@
 #include <QListView>
 
 #include "support/waituntil.h"
-#include "ui/eventloopdrain.h"
+#include "runtime/eventloopdrain.h"
 
 namespace brevanto::testing {
 

@@ -14,7 +14,7 @@
 
 #include "platform/queuedinvoker.h"
 #include "support/hubbuilder.h"
-#include "ui/eventloopdrain.h"
+#include "runtime/eventloopdrain.h"
 #include "ui/tform1.h"
 
 namespace brevanto::testing {

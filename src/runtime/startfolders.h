@@ -8,7 +8,9 @@
 
 namespace brevanto {
 
-ProgramFolders startFolders();
+// `settingsName` names the settings file beside the program when it is not
+// to be named after the program: brevanto-headless shares brevanto.INI.
+ProgramFolders startFolders(const std::string& settingsName = {});
 
 // The journal's first line of a run: the version, the settings file in use
 // and the folder Log/ is under, so that a log read later says where to look.

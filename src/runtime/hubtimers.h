@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hub/hub.h"
-#include "ui/timerbinding.h"
+#include "runtime/timerbinding.h"
 
 namespace brevanto {
 

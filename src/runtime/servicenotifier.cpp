@@ -1,4 +1,4 @@
-#include "app/servicenotifier.h"
+#include "runtime/servicenotifier.h"
 
 #include <chrono>
 #include <cstdint>

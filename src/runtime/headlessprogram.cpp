@@ -1,13 +1,13 @@
-#include "app/headlessprogram.h"
+#include "runtime/headlessprogram.h"
 
 #include <QCoreApplication>
 
-#include "app/shutdownsignals.h"
-#include "app/startfolders.h"
+#include "runtime/hubtimers.h"
+#include "runtime/shutdownsignals.h"
+#include "runtime/startfolders.h"
 #include "store/filebytes.h"
 #include "store/inidocument.h"
 #include "store/settingsfile.h"
-#include "ui/hubtimers.h"
 
 namespace brevanto {
 

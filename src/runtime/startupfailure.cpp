@@ -1,10 +1,7 @@
-#include "app/startupfailure.h"
+#include "runtime/startupfailure.h"
 
 #include <cstdio>
 #include <exception>
-
-#include <QApplication>
-#include <QMessageBox>
 
 namespace brevanto {
 
@@ -20,12 +17,12 @@ int runReportingStartupFailure(const std::function<int()>& program,
     return kStartupFailed;
 }
 
-void reportStartupFailure(const std::string& what) {
-    const std::string text = "Brevanto could not start: " + what;
-    std::fprintf(stderr, "brevanto: %s\n", text.c_str());
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        QMessageBox::critical(nullptr, QStringLiteral("Brevanto"), QString::fromStdString(text));
-    }
+std::string startupFailureText(const std::string& what) {
+    return "Brevanto could not start: " + what;
+}
+
+void reportStartupFailureOnStandardError(const std::string& what) {
+    std::fprintf(stderr, "brevanto: %s\n", startupFailureText(what).c_str());
 }
 
 }  // namespace brevanto

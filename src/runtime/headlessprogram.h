@@ -9,16 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "app/servicenotifier.h"
 #include "hub/hub.h"
 #include "hub/windowcommands.h"
 #include "platform/clock.h"
 #include "platform/journalprompts.h"
 #include "platform/queuedinvoker.h"
 #include "platform/standarderrorjournal.h"
+#include "runtime/eventloopdrain.h"
+#include "runtime/servicenotifier.h"
+#include "runtime/timerbinding.h"
 #include "store/programfolders.h"
-#include "ui/eventloopdrain.h"
-#include "ui/timerbinding.h"
 
 class QCoreApplication;
 

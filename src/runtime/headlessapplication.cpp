@@ -1,4 +1,4 @@
-#include "app/headlessapplication.h"
+#include "runtime/headlessapplication.h"
 
 #include "platform/faultreport.h"
 

@@ -1,4 +1,4 @@
-#include "app/commandline.h"
+#include "runtime/commandline.h"
 
 #include "hub/programidentity.h"
 #include "store/programfolders.h"
@@ -83,12 +83,13 @@ ProgramFolders chosenFolders(const CommandLine& line, ProgramFolders found) {
     return found;
 }
 
-std::string refusalText(const CommandLine& line) {
-    return "brevanto: " + line.problem + "\nTry 'brevanto --help'.\n";
+std::string refusalText(const CommandLine& line, const std::string& program) {
+    return program + ": " + line.problem + "\nTry '" + program + " --help'.\n";
 }
 
-std::string usageText() {
-    return "Usage: brevanto [--headless] [--all-errors] [--config FILE] [--data-dir DIR]\n"
+std::string usageText(const std::string& program) {
+    return "Usage: " + program +
+           " [--headless] [--all-errors] [--config FILE] [--data-dir DIR]\n"
            "Monitors a PIP 4048MS solar inverter on its serial line: live readings,\n"
            "daily logs, a web page, mails and MQTT.\n"
            "\n"
@@ -114,8 +115,8 @@ std::string usageText() {
            "~/.local/share/Brevanto.\n";
 }
 
-std::string versionText() {
-    return std::string("brevanto ") + kProgramVersion + "\n";
+std::string versionText(const std::string& program) {
+    return program + " " + kProgramVersion + "\n";
 }
 
 }  // namespace brevanto

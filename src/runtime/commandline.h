@@ -32,12 +32,12 @@ ProgramFolders chosenFolders(const CommandLine& line, ProgramFolders found);
 // argv without the program's name.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// What --help prints.
-std::string usageText();
+// What --help prints, for the program of that name.
+std::string usageText(const std::string& program = "brevanto");
 // What a refused line prints on standard error: what is wrong, and where
 // to look, in two lines.
-std::string refusalText(const CommandLine& line);
+std::string refusalText(const CommandLine& line, const std::string& program = "brevanto");
 // What --version prints: "brevanto 1.1.7.1", as GNU programs answer.
-std::string versionText();
+std::string versionText(const std::string& program = "brevanto");
 
 }  // namespace brevanto

@@ -1,4 +1,4 @@
-#include "app/startfolders.h"
+#include "runtime/startfolders.h"
 
 #include <QStandardPaths>
 
@@ -7,9 +7,11 @@
 
 namespace brevanto {
 
-ProgramFolders startFolders() {
+ProgramFolders startFolders(const std::string& settingsName) {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return programFolders(settingsPath(), std::filesystem::current_path(),
+    const std::filesystem::path besideProgram =
+        settingsName.empty() ? settingsPath() : settingsPath().parent_path() / settingsName;
+    return programFolders(besideProgram, std::filesystem::current_path(),
                           std::filesystem::path(data.toStdString()));
 }
 

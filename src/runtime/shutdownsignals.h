@@ -3,11 +3,11 @@
 // ends through its normal close with every file written.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QObject>
 #include <QSocketNotifier>
-#include <QTimer>
 
 namespace brevanto {
 
@@ -23,6 +23,9 @@ public:
     // one during a start-up message box is read by the box's event loop,
     // before the program is there to close.
     bool arrived() const { return m_arrived; }
+    // Run at every signal, heard or not: the window program closes every
+    // message box there, since nobody may be there to answer one.
+    void setArrivalHook(std::function<void()> hook) { m_arrivalHook = std::move(hook); }
 
 signals:
     void received(int signal);
@@ -30,15 +33,10 @@ signals:
 private:
     void readPipe();
     bool heard() const;
-    // Once a signal has come, nobody may be there to answer a box: the one
-    // up now and every one after it (a start-up message, a file that cannot
-    // be written at the end) is closed as if OK was pressed.
-    void closeEveryBox();
-    void closeBox();
 
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_arrived = false;
-    QTimer m_boxCloser;
+    std::function<void()> m_arrivalHook;
 };
 
 }  // namespace brevanto

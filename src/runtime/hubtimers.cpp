@@ -1,4 +1,4 @@
-#include "ui/hubtimers.h"
+#include "runtime/hubtimers.h"
 
 namespace brevanto {
 

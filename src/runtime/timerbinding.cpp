@@ -1,4 +1,4 @@
-#include "ui/timerbinding.h"
+#include "runtime/timerbinding.h"
 
 namespace brevanto {
 

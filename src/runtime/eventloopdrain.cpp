@@ -1,4 +1,4 @@
-#include "ui/eventloopdrain.h"
+#include "runtime/eventloopdrain.h"
 
 #include <QMetaObject>
 

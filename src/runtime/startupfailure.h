@@ -1,7 +1,8 @@
 // The program's entry, guarded: a fault before or outside the event loop
 // (a settings folder that cannot be read, a resource that is missing) is
-// said on standard error and in a message box, and the program ends with a
-// failure status instead of vanishing through std::terminate.
+// said on standard error (and by the window program in a message box too),
+// and the program ends with a failure status instead of vanishing through
+// std::terminate.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,9 @@ inline constexpr int kStartupFailed = 1;
 int runReportingStartupFailure(const std::function<int()>& program,
                                const std::function<void(const std::string&)>& report);
 
-// Standard error, and a message box when an application object exists.
-void reportStartupFailure(const std::string& what);
+// "Brevanto could not start: <what>".
+std::string startupFailureText(const std::string& what);
+// On standard error, as "brevanto: " and the text.
+void reportStartupFailureOnStandardError(const std::string& what);
 
 }  // namespace brevanto
