@@ -15,12 +15,12 @@
 #include <QTest>
 
 #include "platform/queuedinvoker.h"
+#include "runtime/eventloopdrain.h"
 #include "support/manualclock.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"
 #include "ui/amethyststyle.h"
 #include "ui/daychart.h"
-#include "runtime/eventloopdrain.h"
 #include "ui/tgraphics.h"
 
 namespace {

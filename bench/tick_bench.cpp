@@ -14,11 +14,11 @@
 #include "hub/windowcommands.h"
 #include "platform/clock.h"
 #include "platform/queuedinvoker.h"
+#include "runtime/eventloopdrain.h"
 #include "support/recordingprompts.h"
 #include "support/tempdir.h"
 #include "support/waituntil.h"
 #include "ui/amethyststyle.h"
-#include "runtime/eventloopdrain.h"
 #include "ui/tform1.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "hub/linkpresentation.h"
 #include "hub/programidentity.h"
+#include "runtime/hubtimers.h"
 #include "ui/elidedcaptions.h"
 #include "ui/eventlistmodel.h"
-#include "runtime/hubtimers.h"
 #include "ui/programicon.h"
 #include "ui/tsetting.h"
 #include "ui_tform1.h"

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QListView>
 
-#include "support/waituntil.h"
 #include "runtime/eventloopdrain.h"
+#include "support/waituntil.h"
 
 namespace brevanto::testing {
 

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/queuedinvoker.h"
-#include "support/hubbuilder.h"
 #include "runtime/eventloopdrain.h"
+#include "support/hubbuilder.h"
 #include "ui/tform1.h"
 
 namespace brevanto::testing {
