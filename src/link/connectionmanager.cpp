@@ -151,13 +151,13 @@ void ConnectionManager::report(const ConnectResult& result, const ConnectionSett
         case ConnectOutcome::PortNotOpened:
             m_linkState.setLabelCaption("Error");
             reportLine("Port " + settings.comPort + " NOT found", EventLevel::Error);
-            reportTrouble(settings.comPort, result);
+            reportTrouble(result);
             backToDisconnected();
             return;
         case ConnectOutcome::NothingFound:
             m_linkState.setLabelCaption("Error");
             reportLine("Port not found in system.", EventLevel::Error);
-            reportTrouble({}, result);
+            reportTrouble(result);
             backToDisconnected();
             return;
     }
@@ -172,9 +172,12 @@ void ConnectionManager::reportLine(const std::string& line, EventLevel level) {
 }
 
 // What the user can do about it, said with the first attempt of a series.
-void ConnectionManager::reportTrouble(const std::string& portName, const ConnectResult& result) {
-    if (result.trouble != 0 && !m_quietAttempt) {
-        writeConnection(portTroubleLine(portName, result.troublePath, result.trouble),
+void ConnectionManager::reportTrouble(const ConnectResult& result) {
+    if (m_quietAttempt) {
+        return;
+    }
+    for (const PortTrouble& trouble : result.troubles) {
+        writeConnection(portTroubleLine(trouble.portName, trouble.path, trouble.problem),
                         EventLevel::Error);
     }
 }

@@ -81,7 +81,7 @@ private:
     void cancelReconnecting();
     void report(const ConnectResult& result, const ConnectionSettings& settings);
     void reportLine(const std::string& line, EventLevel level);
-    void reportTrouble(const std::string& portName, const ConnectResult& result);
+    void reportTrouble(const ConnectResult& result);
     void backToDisconnected();
     ConnectionSettings currentSettings() const;
     void disconnect();

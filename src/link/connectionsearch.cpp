@@ -46,7 +46,7 @@ ConnectResult ConnectionSearch::searchPorts(const PortMap& ports, SearchLines li
     ConnectResult result;
     for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
         if (tryPort(ports, n, lines, result)) {
-            return {ConnectOutcome::Connected, ports.devicePath(n), {}, 0};
+            return {ConnectOutcome::Connected, ports.devicePath(n), {}};
         }
     }
     return result;
@@ -54,6 +54,8 @@ ConnectResult ConnectionSearch::searchPorts(const PortMap& ports, SearchLines li
 
 // A port that another program holds fails PortExists already, so it reads
 // "Not Found."; "Busy." is left for a port taken between the two calls.
+// The per-port lines keep the plain "COMn"; what the user can mend is kept
+// for the manager's closing lines, once of each kind.
 bool ConnectionSearch::tryPort(const PortMap& ports, int portNumber, SearchLines lines,
                                ConnectResult& result) {
     const std::string name = PortMap::portName(portNumber);
@@ -61,11 +63,7 @@ bool ConnectionSearch::tryPort(const PortMap& ports, int portNumber, SearchLines
     write("Trying port " + name + "...", lines);
     if (const int problem = m_link.portProblem(path); problem != 0) {
         write("Port " + name + " Not Found.", lines);
-        // A serial port the user may not open hides every port of its kind.
-        if (problem == EACCES && result.trouble == 0) {
-            result.troublePath = path;
-            result.trouble = problem;
-        }
+        noteTrouble(result, {name, path, problem}, ports.isMapped(portNumber));
         return false;
     }
     if (m_link.open(path) != 0) {
@@ -81,17 +79,36 @@ bool ConnectionSearch::tryPort(const PortMap& ports, int portNumber, SearchLines
     return false;
 }
 
+// A serial port the user may not open hides every port of its kind, so one
+// line says it; a device the owner put into [Ports] that is not there is
+// the other thing worth a line. A default device that is absent is not news.
+void ConnectionSearch::noteTrouble(ConnectResult& result, PortTrouble trouble, bool mapped) {
+    const auto isDenied = [](int problem) { return problem == EACCES || problem == EPERM; };
+    const bool denied = isDenied(trouble.problem);
+    if (!denied && !mapped) {
+        return;
+    }
+    for (const PortTrouble& noted : result.troubles) {
+        if (isDenied(noted.problem) == denied) {
+            return;
+        }
+    }
+    result.troubles.push_back(std::move(trouble));
+}
+
 ConnectResult ConnectionSearch::openConfigured(const PortMap& ports, int portNumber,
                                                SearchLines lines) {
     const std::string path = ports.devicePath(portNumber);
     if (m_link.open(path) != 0) {
-        return {ConnectOutcome::PortNotOpened, {}, path, m_link.openProblem()};
+        return {ConnectOutcome::PortNotOpened,
+                {},
+                {{PortMap::portName(portNumber), path, m_link.openProblem()}}};
     }
     m_link.purge();
     if (!CheckInverter(lines)) {
-        return {ConnectOutcome::NoInverter, path, {}, 0};
+        return {ConnectOutcome::NoInverter, path, {}};
     }
-    return {ConnectOutcome::Connected, path, {}, 0};
+    return {ConnectOutcome::Connected, path, {}};
 }
 
 }  // namespace brevanto

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "link/inverterlink.h"
 #include "link/linkstate.h"
@@ -25,13 +26,23 @@ enum class ConnectOutcome {
 // attempt; the later ones drop them, and the manager writes one line instead.
 enum class SearchLines { Written, Dropped };
 
+// A device that could not be opened, for the user to mend: the port's name
+// ("COM3"), its device and the errno of the failed open.
+struct PortTrouble {
+    std::string portName;
+    std::string path;
+    int problem = 0;
+
+    bool operator==(const PortTrouble&) const = default;
+};
+
 struct ConnectResult {
     ConnectOutcome outcome = ConnectOutcome::NothingFound;
     std::string openedPath;  // the device left open when Connected
-    // Why no port was opened, for the user to mend: the configured device
-    // and its errno, or the search's first device the user may not open.
-    std::string troublePath;
-    int trouble = 0;
+    // Why no port was opened: the configured device, or what the search met
+    // that the user can mend (the first device the user may not open, the
+    // first device [Ports] names that does not exist).
+    std::vector<PortTrouble> troubles;
 };
 
 class ConnectionSearch {
@@ -51,6 +62,7 @@ public:
 
 private:
     bool tryPort(const PortMap& ports, int portNumber, SearchLines lines, ConnectResult& result);
+    static void noteTrouble(ConnectResult& result, PortTrouble trouble, bool mapped);
     void write(const std::string& line, SearchLines lines);
 
     InverterLink& m_link;

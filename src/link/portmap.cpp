@@ -50,6 +50,11 @@ std::string PortMap::devicePath(int portNumber) const {
     return defaultDevicePath(portNumber);
 }
 
+bool PortMap::isMapped(int portNumber) const {
+    const auto found = m_overrides.find(portNumber);
+    return found != m_overrides.end() && !found->second.empty();
+}
+
 std::optional<int> PortMap::portNumber(std::string_view portName) {
     constexpr std::string_view kDevicePrefix = "\\\\.\\";
     if (portName.substr(0, kDevicePrefix.size()) == kDevicePrefix) {

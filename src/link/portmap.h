@@ -23,6 +23,9 @@ public:
     // The device path for COMn; numbers outside 1..29 have no default and
     // map only through an override (empty text when neither applies).
     std::string devicePath(int portNumber) const;
+    // True when [Ports] names COMn's device: a path the owner chose, which
+    // a search that does not find it must name.
+    bool isMapped(int portNumber) const;
     // "COMn", or the Windows device form "\\.\COMn", to the device path.
     std::optional<std::string> devicePathFor(std::string_view portName) const;
 

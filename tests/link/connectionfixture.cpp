@@ -98,4 +98,11 @@ std::vector<std::string> ConnectionFixture::notFoundLines(int first, int last) {
     return lines;
 }
 
+std::string ConnectionFixture::absentLine(int portNumber) const {
+    const std::string name = "COM" + std::to_string(portNumber);
+    return name + " is " + portPath(portNumber) +
+           ", which does not exist: check the cable, or map " + name +
+           " to the right device in the [Ports] section of brevanto.INI.";
+}
+
 }  // namespace brevanto::testing

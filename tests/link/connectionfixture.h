@@ -43,6 +43,10 @@ protected:
     std::vector<std::string> takeEvents();
     // "Trying port COMn..." and "Port COMn Not Found." for COM`first`..COM`last`.
     static std::vector<std::string> notFoundLines(int first, int last);
+    // The line that names a device [Ports] maps and that does not exist: a
+    // search that finds nothing names the first, since here [Ports] maps
+    // every port.
+    std::string absentLine(int portNumber) const;
 
     TempDir dir;
     std::map<int, std::unique_ptr<SimProcess>> sims;

@@ -61,9 +61,12 @@ TEST_F(ConnectionSearchTest, ASearchThatFindsNoInverterTriesEveryPort) {
             expected.push_back("Port " + name + " Not Found.");
         }
     }
-    expected.push_back("Port not found in system.");
-    EXPECT_EQ(events.messagesOf(EventKind::Connection), Lines{"Port not found in system."});
-    EXPECT_EQ(events.messagesAt(EventLevel::Error), Lines{"Port not found in system."});
+    // What the owner can mend closes the search: the first device [Ports]
+    // names that is not there (here every port is mapped, so COM1).
+    const Lines closing{"Port not found in system.", absentLine(1)};
+    expected.insert(expected.end(), closing.begin(), closing.end());
+    EXPECT_EQ(events.messagesOf(EventKind::Connection), closing);
+    EXPECT_EQ(events.messagesAt(EventLevel::Error), closing);
     EXPECT_EQ(takeEvents(), expected);
     EXPECT_EQ(linkState.snapshot(), failedState());
     EXPECT_FALSE(link.isOpen());
@@ -158,7 +161,8 @@ TEST_F(ConnectionSearchTest, AnAdapterPluggedBackInIsFoundByTheNextConnect) {
     EXPECT_EQ(linkState.snapshot(), failedState());
     EXPECT_FALSE(link.isOpen());
     manager.ConnectInverter();
-    EXPECT_EQ(takeEvents(), concat(notFoundLines(1, 29), {"Port not found in system."}));
+    EXPECT_EQ(takeEvents(),
+              concat(notFoundLines(1, 29), {"Port not found in system.", absentLine(1)}));
     placeSimulator(12);
     manager.ConnectInverter();
     // Only the outcome is a connection line; the search's own lines are plain.

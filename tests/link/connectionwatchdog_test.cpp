@@ -263,8 +263,9 @@ TEST_F(LostLinkTest, FailingReconnectsBackOffAndWriteOneLineEach) {
     readingMeetsTheHangUp(12);
     events.clear();
     manager.TimerConnectTimer();
-    EXPECT_EQ(takeEvents(), concat(notFoundLines(1, 29),
-                                   {"Port not found in system.", "AutoReconnect executed."}));
+    EXPECT_EQ(takeEvents(),
+              concat(notFoundLines(1, 29),
+                     {"Port not found in system.", absentLine(1), "AutoReconnect executed."}));
     std::vector<int> delays{timerConnect.interval()};
     for (int attempt = 2; attempt <= 8; ++attempt) {
         ASSERT_TRUE(timerConnect.enabled()) << attempt;

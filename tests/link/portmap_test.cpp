@@ -31,6 +31,10 @@ TEST(PortMap, OverridesWinAndEmptyOnesDoNot) {
     EXPECT_EQ(map.devicePath(31), "/dev/ttyX");
     EXPECT_EQ(map.devicePathFor("\\\\.\\COM12"), "/tmp/sim/ttyINV");
     EXPECT_EQ(map.devicePathFor("com3"), "/dev/ttyS2");
+    // Only a path the owner wrote is the owner's to be told about.
+    EXPECT_TRUE(map.isMapped(12));
+    EXPECT_FALSE(map.isMapped(3));
+    EXPECT_FALSE(map.isMapped(4));
 }
 
 TEST(PortMap, PortNames) {
