@@ -63,9 +63,10 @@ test-tsan:
 fuzz: test-asan
 	scripts/fuzz-campaign $(BUILD_ASAN)
 
-# A .deb of the program and the simulator, built as the program is for `make
-# run` with Debian's hardening flags (FORTIFY, stack protector, PIE, BIND_NOW),
-# with the runtime dependencies dpkg-shlibdeps finds.
+# The .debs of the window program (with the simulator) and of the board's
+# program, built as the program is for `make run` with Debian's hardening
+# flags (FORTIFY, stack protector, PIE, BIND_NOW), with the runtime
+# dependencies dpkg-shlibdeps finds.
 BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package:
 	@scripts/install-deps run
@@ -73,7 +74,7 @@ package:
 		cmake -S . -B $(BUILD_PACKAGE) $(GENERATOR) $(RUN_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 	@cmake --build $(BUILD_PACKAGE) -j $(JOBS)
 	@cd $(BUILD_PACKAGE) && cpack -G DEB
-	@ls $(BUILD_PACKAGE)/brevanto_*.deb
+	@ls $(BUILD_PACKAGE)/brevanto*_*.deb
 
 bench:
 	@scripts/install-deps run test bench
