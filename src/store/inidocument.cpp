@@ -4,14 +4,12 @@
 
 #include <SimpleIni.h>
 
-#include "store/textencoding.h"
+#include "store/inilines.h"
 
 namespace brevanto {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 enum class LineKind { Blank, Comment, Other };
 
@@ -21,37 +19,6 @@ LineKind kindOf(std::string_view line) {
         return LineKind::Blank;
     }
     return line[first] == ';' || line[first] == '#' ? LineKind::Comment : LineKind::Other;
-}
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return lines;
-}
-
-std::string_view withoutCr(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
-// Lines from Windows programs come in the system code page; a line that is
-// not UTF-8 is taken to be that, line by line, so that a hand-edited file
-// mixing the two still reads.
-std::string asUtf8Lines(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const std::string_view line : splitLines(text)) {
-        const std::string_view bare = withoutCr(line);
-        out += isValidUtf8(bare) ? std::string(bare) : utf8FromWindows1252(bare);
-        out += '\n';
-    }
-    return out;
 }
 
 std::string joinLines(const std::vector<std::string_view>& lines, size_t from, size_t to) {
@@ -88,13 +55,6 @@ void collapseBlankRuns(std::string& text) {
     text.resize(kept);
 }
 
-std::string oneLine(std::string_view value) {
-    std::string out(value);
-    std::replace(out.begin(), out.end(), '\r', ' ');
-    std::replace(out.begin(), out.end(), '\n', ' ');
-    return out;
-}
-
 }  // namespace
 
 struct IniDocument::State {
@@ -103,7 +63,7 @@ struct IniDocument::State {
     CSimpleIniA ini{true, true, false};
     bool crlf = false;
     bool byteOrderMark = false;
-    bool garbled = false;
+    std::vector<int> damagedLines;
     // SimpleIni drops comments that follow the last entry, and keeps only the
     // first block of a file that holds nothing but comments: those are kept here.
     std::string leadingComments;
@@ -112,33 +72,28 @@ struct IniDocument::State {
     State() { ini.SetSpaces(false); }
 
     void load(std::string_view bytes);
-    std::string decode(std::string_view bytes);
+    // The lines that read, with the numbers of those that do not noted.
+    std::vector<std::string_view> undamagedLines(const IniLines& read);
 };
 
-std::string IniDocument::State::decode(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8Mark)) {
-        byteOrderMark = true;
-        bytes.remove_prefix(kUtf8Mark.size());
-    } else if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
-        // Written back as UTF-8 with its mark, which Windows editors also read.
-        byteOrderMark = true;
-        return utf8FromUtf16(bytes.substr(2), bytes.starts_with(kUtf16BeMark));
+std::vector<std::string_view> IniDocument::State::undamagedLines(const IniLines& read) {
+    std::vector<std::string_view> lines;
+    lines.reserve(read.lines.size());
+    for (size_t i = 0; i < read.lines.size(); ++i) {
+        if (read.lines[i].damaged) {
+            damagedLines.push_back(static_cast<int>(i + 1));
+        } else {
+            lines.push_back(read.lines[i].text);
+        }
     }
-    return std::string(bytes);
+    return lines;
 }
 
 void IniDocument::State::load(std::string_view bytes) {
-    const std::string decoded = decode(bytes);
-    if (decoded.find('\0') != std::string::npos) {
-        garbled = true;
-        return;
-    }
-    const auto firstLineEnd = decoded.find('\n');
-    crlf =
-        firstLineEnd != std::string::npos && firstLineEnd > 0 && decoded[firstLineEnd - 1] == '\r';
-
-    const std::string text = asUtf8Lines(decoded);
-    const std::vector<std::string_view> lines = splitLines(text);
+    const IniLines read = readIniLines(bytes);
+    crlf = read.crlf;
+    byteOrderMark = read.byteOrderMark;
+    const std::vector<std::string_view> lines = undamagedLines(read);
     size_t entriesEnd = lines.size();
     while (entriesEnd > 0 && kindOf(lines[entriesEnd - 1]) != LineKind::Other) {
         --entriesEnd;
@@ -150,9 +105,6 @@ void IniDocument::State::load(std::string_view bytes) {
     trailingComments = commentBlock(lines, entriesEnd, lines.size());
     const std::string entries = joinLines(lines, 0, entriesEnd);
     ini.LoadData(entries.data(), entries.size());
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
-    garbled = sections.empty();
 }
 
 IniDocument::IniDocument() : m_state(std::make_unique<State>()) {}
@@ -163,9 +115,10 @@ IniDocument::IniDocument(std::string_view fileBytes) : IniDocument() {
 
 IniDocument::~IniDocument() = default;
 
-bool IniDocument::garbled() const {
-    return m_state->garbled;
+const std::vector<int>& IniDocument::damagedLines() const {
+    return m_state->damagedLines;
 }
+
 IniDocument::IniDocument(IniDocument&&) noexcept = default;
 IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
 
@@ -181,7 +134,7 @@ std::optional<std::string> IniDocument::value(std::string_view section,
 
 void IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
     m_state->ini.SetValue(std::string(section).c_str(), std::string(key).c_str(),
-                          oneLine(value).c_str(), nullptr, true);
+                          asLineText(value).c_str(), nullptr, true);
 }
 
 std::vector<std::pair<std::string, std::string>> IniDocument::entries(

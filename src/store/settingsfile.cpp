@@ -1,5 +1,10 @@
 #include "store/settingsfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <type_traits>
 #include <variant>
@@ -77,6 +82,41 @@ std::filesystem::path replacementTarget(const std::filesystem::path& path) {
     return error ? path : resolved;
 }
 
+std::string withSettings(IniDocument document, const TDati& settings,
+                         const DateTimeFormat& timeFormat) {
+    for (const SettingKey& key : settingKeys()) {
+        std::visit(
+            [&](const auto& field) {
+                document.setValue(key.section, key.key, toStored(field.in(settings), timeFormat));
+            },
+            key.field);
+    }
+    return document.text();
+}
+
+// What the owner has to mend. The reader says only that it could not read;
+// asked again, the file system says why.
+std::string whyUnreadable(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::is_directory(status)) {
+        return "it is a folder";
+    }
+    if (!error && !std::filesystem::is_regular_file(status)) {
+        return "it is no regular file";
+    }
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > SettingsFile::kMaxBytes) {
+        return "it is larger than 16 MiB";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    ::close(fd);
+    return std::strerror(EIO);
+}
+
 }  // namespace
 
 SettingsFile::SettingsFile(std::filesystem::path path, DateTimeFormat timeFormat)
@@ -85,9 +125,7 @@ SettingsFile::SettingsFile(std::filesystem::path path, DateTimeFormat timeFormat
 LoadedSettings parseSettings(std::string_view bytes, const DateTimeFormat& timeFormat) {
     const IniDocument document(bytes);
     LoadedSettings loaded;
-    if (document.garbled()) {
-        loaded.problem = "it holds no settings this program can read";
-    }
+    loaded.damagedLines = document.damagedLines();
     for (const SettingKey& key : settingKeys()) {
         const auto stored = document.value(key.section, key.key);
         if (!stored) {
@@ -102,33 +140,39 @@ LoadedSettings parseSettings(std::string_view bytes, const DateTimeFormat& timeF
 
 std::string settingsText(std::string_view existing, const TDati& settings,
                          const DateTimeFormat& timeFormat) {
-    IniDocument document(existing);
-    for (const SettingKey& key : settingKeys()) {
-        std::visit(
-            [&](const auto& field) {
-                document.setValue(key.section, key.key, toStored(field.in(settings), timeFormat));
-            },
-            key.field);
-    }
-    return document.text();
+    return withSettings(IniDocument(existing), settings, timeFormat);
 }
 
 LoadedSettings SettingsFile::read() const {
     const FileBytes file = readSmallFile(m_path, kMaxBytes);
-    LoadedSettings loaded = parseSettings(file.bytes, m_timeFormat);
     if (file.status == FileBytes::Status::Unreadable) {
-        loaded.problem = "it cannot be read";
+        LoadedSettings loaded;
+        loaded.problem = "it cannot be read (" + whyUnreadable(m_path) + ")";
+        return loaded;
     }
-    return loaded;
+    return parseSettings(file.bytes, m_timeFormat);
+}
+
+DamagedCopy SettingsFile::keepDamaged(const LocalDate& date) const {
+    // A file that cannot be read is never written over: nothing to keep.
+    const FileBytes file = readSmallFile(m_path, kMaxBytes);
+    if (file.status != FileBytes::Status::Read || IniDocument(file.bytes).damagedLines().empty()) {
+        return {};
+    }
+    return keepDamagedCopy(m_path, file.bytes, date);
 }
 
 bool SettingsFile::write(const TDati& settings) const {
     const std::filesystem::path target = replacementTarget(m_path);
     const FileBytes existing = readSmallFile(target, kMaxBytes);
-    if (existing.status == FileBytes::Status::Unreadable || IniDocument(existing.bytes).garbled()) {
+    if (existing.status == FileBytes::Status::Unreadable) {
         return false;
     }
-    const std::string text = settingsText(existing.bytes, settings, m_timeFormat);
+    IniDocument document(existing.bytes);
+    if (!document.damagedLines().empty() && !keptCopyOf(m_path, existing.bytes)) {
+        return false;
+    }
+    const std::string text = withSettings(std::move(document), settings, m_timeFormat);
     return replaceFileAtomically(
         target, [&text](ByteSink& sink) { return sink.write(text); }, kPrivateMode, true);
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/datetimeformat.h"
+#include "platform/localdatetime.h"
+#include "store/damagedcopy.h"
 #include "store/tdati.h"
 
 namespace brevanto {
@@ -20,8 +22,12 @@ struct LoadedSettings {
     // "[Timer] Time A ON=noon" for each time in the file that did not read
     // and took its default, so that the user learns which line to mend.
     std::vector<std::string> unreadTimes;
-    // Why the file gave no settings at all, when it is there but could not
-    // be read or held no settings file; empty otherwise.
+    // The file's damaged lines, numbered from 1 (see readIniLines): what they
+    // held is not used, and the keys they held take their defaults. The
+    // other lines read as if those were not there.
+    std::vector<int> damagedLines;
+    // Why the file gave no settings at all, when it is there but cannot be
+    // read; empty otherwise. A save would replace it with defaults.
     std::string problem;
 };
 
@@ -40,16 +46,22 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
 
-    // Never fails: a missing, unreadable or garbled file, and every value
-    // that does not read, gives the defaults; the times among those values
-    // are listed in unreadTimes.
+    // Never fails: a missing or unreadable file, every damaged line and
+    // every value that does not read, gives the defaults; the times among
+    // those values are listed in unreadTimes.
     LoadedSettings read() const;
 
+    // Keeps the file as it is now beside it when it holds damaged lines (see
+    // keepDamagedCopy), so that a save may leave them out. Neither a path nor
+    // a failure when there is nothing to keep.
+    DamagedCopy keepDamaged(const LocalDate& date) const;
+
     // Sets every key in the file as it is now, keeping its other sections,
-    // keys and comments, and replaces it atomically with mode 0600 (it holds
-    // the mail and web passwords). A file that exists but cannot be read is
-    // not replaced, so that what it holds is not lost. False when the file
-    // was not written; it is then as it was.
+    // keys and comments but leaving its damaged lines out, and replaces it
+    // atomically with mode 0600 (it holds the mail and web passwords). So
+    // that what a file holds is never lost, one that exists but cannot be
+    // read is not replaced, nor one with damaged lines that keepDamaged has
+    // not kept. False when the file was not written; it is then as it was.
     bool write(const TDati& settings) const;
 
 private:

@@ -56,6 +56,20 @@ Lead leadOf(unsigned char byte) {
     return {0, 0, 0};
 }
 
+char16_t utf16UnitAt(std::string_view bytes, size_t unit, bool bigEndian) {
+    const auto first = static_cast<unsigned char>(bytes[2 * unit]);
+    const auto second = static_cast<unsigned char>(bytes[2 * unit + 1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+}
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 }  // namespace
 
 bool isValidUtf8(std::string_view text) {
@@ -96,19 +110,14 @@ std::string utf8FromWindows1252(std::string_view text) {
 }
 
 std::string utf8FromUtf16(std::string_view bytes, bool bigEndian) {
-    auto unitAt = [&](size_t i) -> char16_t {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    };
     std::string out;
     out.reserve(bytes.size());
     const size_t units = bytes.size() / 2;
     for (size_t u = 0; u < units; ++u) {
-        const char16_t unit = unitAt(2 * u);
-        if (unit >= 0xD800 && unit <= 0xDBFF && u + 1 < units) {
-            const char16_t low = unitAt(2 * (u + 1));
-            if (low >= 0xDC00 && low <= 0xDFFF) {
+        const char16_t unit = utf16UnitAt(bytes, u, bigEndian);
+        if (isHighSurrogate(unit) && u + 1 < units) {
+            const char16_t low = utf16UnitAt(bytes, u + 1, bigEndian);
+            if (isLowSurrogate(low)) {
                 appendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00));
                 ++u;
                 continue;
@@ -118,6 +127,26 @@ std::string utf8FromUtf16(std::string_view bytes, bool bigEndian) {
         appendUtf8(out, lone ? kReplacement : char32_t{unit});
     }
     return out;
+}
+
+bool isValidUtf16(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0) {
+        return false;
+    }
+    const size_t units = bytes.size() / 2;
+    for (size_t u = 0; u < units; ++u) {
+        const char16_t unit = utf16UnitAt(bytes, u, bigEndian);
+        if (isLowSurrogate(unit)) {
+            return false;
+        }
+        if (isHighSurrogate(unit)) {
+            if (u + 1 == units || !isLowSurrogate(utf16UnitAt(bytes, u + 1, bigEndian))) {
+                return false;
+            }
+            ++u;
+        }
+    }
+    return true;
 }
 
 }  // namespace brevanto

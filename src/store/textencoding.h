@@ -18,4 +18,8 @@ std::string utf8FromWindows1252(std::string_view text);
 // and an odd last byte is dropped.
 std::string utf8FromUtf16(std::string_view bytes, bool bigEndian);
 
+// Whole code units with every surrogate paired: what utf8FromUtf16 turns
+// into text without replacing or dropping anything.
+bool isValidUtf16(std::string_view bytes, bool bigEndian);
+
 }  // namespace brevanto

@@ -25,6 +25,13 @@ WebCommands::WebCommands(const WebHooks& hooks)
       }) {}
 
 void WebCommands::HandleTimerForm(const WebRequest& request, WebResponse& response) {
+    // Before the password: a file that could not be read left it empty, so
+    // every form would pass, and applying one changes the live settings.
+    if (m_hooks.settingsSaveRefusal && !m_hooks.settingsSaveRefusal().empty()) {
+        response.body = RenderPage(m_hooks.pages.TimerPage());
+        AppendParagraph(response.body, kSettingsNotSaved);
+        return;
+    }
     bool timeError = false;
     if (timerFormAuthorised(request)) {
         const TimerFormOutcome outcome = readTimerForm(request.body, m_hooks.format);

@@ -19,6 +19,10 @@ public:
     static constexpr const char* kTimeFormatError =
         R"(Time format error, or error in value. Use "hh.mm.ss".)";
     static constexpr const char* kExeNotExecuted = "Command EXE NOT executed";
+    // The journal has the whole reason; the page does not show the file's path.
+    static constexpr const char* kSettingsNotSaved =
+        "Timer settings NOT changed: the settings file cannot be read, so nothing can be saved. "
+        "See the event log.";
 
     explicit WebCommands(const WebHooks& hooks);
 

@@ -33,6 +33,7 @@ WebHooks WebFront::hooks(const Services& services, const Program& program) {
     SettingsStore* settings = &program.settings;
     hooks.appSettings = [settings]() -> TDati& { return settings->AppSettings(); };
     hooks.saveSettings = [settings] { settings->SaveSettings(); };
+    hooks.settingsSaveRefusal = [settings] { return settings->saveRefusal(); };
     // The dialog comes later than the hooks: they ask for it when used.
     hooks.timerDialog.enableBox = [this](int timer, bool checked) {
         callIfSet(m_timerDialog.enableBox, timer, checked);

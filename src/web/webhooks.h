@@ -75,6 +75,9 @@ struct WebHooks {
     // them; the web side adds its own request count. Left empty, the path is
     // no page of its own.
     std::function<MetricsValues()> metrics{};
+    // Why no setting can be saved (the settings file could not be read at
+    // start-up, and a save would write it over with defaults), or empty.
+    std::function<std::string()> settingsSaveRefusal{};
     // Asks for UpdateDisplay on the main thread (the hub posts it there).
     // Called after the timer form's settings work has been posted, so it
     // runs after that work.

@@ -1,7 +1,7 @@
 // Any settings file: it reads, and for one input in eight every value it
-// gives is written back and the text written reads back to the very same
-// settings. The [MQTT]
-// section's check takes whatever the file held.
+// gives is written back, the text written holds no damaged line, and it
+// reads back to the very same settings. The [MQTT] section's check takes
+// whatever the file held.
 #include <cstdlib>
 #include <functional>
 #include <string_view>
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string written = settingsText(bytes, loaded.settings, format);
-    if (!(parseSettings(written, format).settings == loaded.settings)) {
+    const LoadedSettings reread = parseSettings(written, format);
+    if (!reread.damagedLines.empty() || !(reread.settings == loaded.settings)) {
         std::abort();
     }
     return 0;

@@ -128,11 +128,112 @@ TEST(IniDocument, ListsASectionInFileOrder) {
     EXPECT_TRUE(document.entries("Main").empty());
 }
 
-TEST(IniDocument, BinaryGarbageHoldsNoEntries) {
+TEST(IniDocument, BinaryGarbageCostsOnlyTheLinesItHolds) {
     constexpr char kGarbage[] = "[Main]\nMeasTime=7\n\0\x01\x89PNG=\xFF";
     const IniDocument document(std::string_view(kGarbage, sizeof kGarbage - 1));
-    EXPECT_EQ(document.value("Main", "MeasTime"), std::nullopt);
-    EXPECT_EQ(document.text(), "");
+    EXPECT_EQ(document.value("Main", "MeasTime"), "7");
+    EXPECT_EQ(document.damagedLines(), std::vector<int>{3});
+    EXPECT_EQ(document.text(), "[Main]\nMeasTime=7\n");
+}
+
+// What a power cut during an editor's save, a failing memory card or a
+// hand edit gone wrong leaves in a file. Line 2 holds a key that must keep
+// its value whatever happens to the lines around it.
+struct Damage {
+    const char* what;
+    std::string file;
+    std::vector<int> damagedLines;
+    // The file as it is written back: every other line kept.
+    std::string written;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.what;
+}
+
+class IniDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(IniDamage, CostsOnlyTheDamagedLines) {
+    const Damage& damage = GetParam();
+    const IniDocument document(damage.file);
+    EXPECT_EQ(document.damagedLines(), damage.damagedLines);
+    EXPECT_EQ(document.value("Main", "MeasTime"), "7");
+    EXPECT_EQ(document.text(), damage.written);
+    EXPECT_TRUE(IniDocument(document.text()).damagedLines().empty());
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniDamage,
+    ::testing::Values(
+        Damage{"NulInOneLine",
+               "[Main]\nMeasTime=7\nPassword=se\0cret\nUpdateLog=4\n"s,
+               {3},
+               "[Main]\nMeasTime=7\nUpdateLog=4\n"},
+        Damage{
+            "NulBlockAcrossLines",
+            "[Main]\nMeasTime=7\nAutoSe"s + std::string(300, '\0') + "ord=x\n[Http]\nPort=8099\n",
+            {3},
+            "[Main]\nMeasTime=7\n\n[Http]\nPort=8099\n"},
+        Damage{"NulBlockOverWholeLines",
+               "[Main]\nMeasTime=7\n"s + std::string(9, '\0') + "\n" + std::string(4, '\0') +
+                   "\nUpdateLog=4\n",
+               {3, 4},
+               "[Main]\nMeasTime=7\nUpdateLog=4\n"},
+        Damage{"BytesNoCodePageHolds",
+               "[Main]\nMeasTime=7\n[Http]\nTitle=Home \x81\x8D\n",
+               {4},
+               "[Main]\nMeasTime=7\n\n[Http]\n"},
+        Damage{"ControlCharacters",
+               "[Main]\nMeasTime=7\nCOM PORT=CO\x02M\x7F\nx=\x1B[0m\n",
+               {3, 4},
+               "[Main]\nMeasTime=7\n"},
+        Damage{
+            "Utf8C1Control", "[Main]\nMeasTime=7\nTitle=a\xC2\x85z\n", {3}, "[Main]\nMeasTime=7\n"},
+        Damage{"LineWithoutEquals",
+               "[Main]\nMeasTime=7\nUpdateLog 4\n= 5\nRefreshWeb=2\n",
+               {3, 4},
+               "[Main]\nMeasTime=7\nRefreshWeb=2\n"},
+        Damage{"TruncatedLastKey",
+               "[Main]\nMeasTime=7\n[Mail]\nSMTP=mail.lan\nPassw",
+               {5},
+               "[Main]\nMeasTime=7\n\n[Mail]\nSMTP=mail.lan\n"},
+        Damage{"TruncatedLastSection", "[Main]\nMeasTime=7\n[Ht", {3}, "[Main]\nMeasTime=7\n"},
+        Damage{"SectionLineDamaged",
+               "[Main]\nMeasTime=7\n[Ht\0tp]\nPort=8099\n; note\n[Mail]\nSMTP=mail.lan\n"s,
+               {3, 4},
+               "[Main]\nMeasTime=7\n\n; note\n[Mail]\nSMTP=mail.lan\n"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Lines that only look odd: a file read through one text-mode write too
+// many, tabs, and a line in the Windows code page are no damage.
+TEST(IniDocument, OddButWholeLinesAreNoDamage) {
+    const IniDocument document("[Main]\r\r\nMeasTime=7\r\r\n\tTitle =\tCaf\xE9\t\r\r\n");
+    EXPECT_TRUE(document.damagedLines().empty());
+    EXPECT_EQ(document.value("Main", "MeasTime"), "7");
+    EXPECT_EQ(document.value("Main", "Title"), "Caf\xC3\xA9");
+}
+
+TEST(IniDocument, Utf16LinesThatAreNoUtf16AreDamaged) {
+    // "[A]", "k=1", "s=" and an unpaired high surrogate, "n=2", and a cut last unit.
+    constexpr char kFile[] =
+        "\xFF\xFE[\0A\0]\0\n\0k\0=\0001\0\n\0s\0=\0\x00\xD8\n\0n\0=\0002\0\n\0x";
+    const IniDocument document(std::string_view(kFile, sizeof kFile - 1));
+    EXPECT_EQ(document.damagedLines(), (std::vector<int>{3, 5}));
+    EXPECT_EQ(document.value("A", "k"), "1");
+    EXPECT_EQ(document.value("A", "n"), "2");
+    EXPECT_EQ(document.value("A", "s"), std::nullopt);
+}
+
+TEST(IniDocument, AValueSetNeverReadsBackAsDamage) {
+    IniDocument document;
+    document.setValue("Http", "Title", "a\0b\x01\x7F\xC2\x85z"s);
+    document.setValue("Mail", "Password", "\xFF\x81");
+    const IniDocument written(document.text());
+    EXPECT_TRUE(written.damagedLines().empty()) << document.text();
+    EXPECT_EQ(written.value("Http", "Title"), "a b   z");
+    EXPECT_EQ(written.value("Mail", "Password"), "\xC3\xBF");
 }
 
 }  // namespace

@@ -288,19 +288,21 @@ TEST_F(SettingsFileTest, WhatIsNoSettingsFileLoadsAsDefaults) {
         "\x7F"
         "ELF\x02\x01\x01\0\0\0[Main]\nMeasTime=7\n";
     const std::string binary(kElf, sizeof kElf - 1);
-    // A file that is no settings file at all is said, and kept as it is.
-    const std::pair<std::string, bool> cases[] = {
-        {"", false},
-        {"; only a comment\n", false},
-        {binary, true},
-        {"This is a shopping list.\nMilk, bread.\n", true},
-        {"\x89PNG\r\n\x1A\n garbage = \xFF\xFE\n", false},
-        {"[Main]\nMeasTime=" + megabyteOfDigits + "\nTime A ON=" + megabyteOfDigits + "\n", false},
+    // A file that is no settings file at all is damage all over: said, and
+    // not written over before it is kept aside.
+    const std::pair<std::string, std::vector<int>> cases[] = {
+        {"", {}},
+        {"; only a comment\n", {}},
+        {binary, {1}},
+        {"This is a shopping list.\nMilk, bread.\n", {1, 2}},
+        {"\x89PNG\r\n\x1A\n garbage = \xFF\xFE\n", {1, 2}},
+        {"[Main]\nMeasTime=" + megabyteOfDigits + "\nTime A ON=" + megabyteOfDigits + "\n", {}},
     };
-    for (const auto& [contents, garbled] : cases) {
+    for (const auto& [contents, damagedLines] : cases) {
         EXPECT_EQ(readBack(contents), TDati{}) << contents.substr(0, 20);
-        EXPECT_EQ(file().read().problem.empty(), !garbled) << contents.substr(0, 20);
-        if (garbled) {
+        EXPECT_EQ(file().read().damagedLines, damagedLines) << contents.substr(0, 20);
+        EXPECT_EQ(file().read().problem, "") << contents.substr(0, 20);
+        if (!damagedLines.empty()) {
             EXPECT_FALSE(file().write(TDati{})) << contents.substr(0, 20);
             EXPECT_EQ(testing::readFile(ini()), contents);
         }
@@ -308,7 +310,149 @@ TEST_F(SettingsFileTest, WhatIsNoSettingsFileLoadsAsDefaults) {
     std::filesystem::remove(ini());
     std::filesystem::create_directory(ini());
     EXPECT_EQ(file().read().settings, TDati{});
-    EXPECT_EQ(file().read().problem, "it cannot be read");
+    EXPECT_EQ(file().read().problem, "it cannot be read (it is a folder)");
+}
+
+// An owner's file: the ports, three passwords, the servers, and a section
+// of another program's.
+const std::vector<std::string> kOwnersLines = {
+    "; Brevanto on the cabin's board",
+    "[Ports]",
+    "COM3=/dev/serial/by-id/inverter",
+    "[Main]",
+    "MeasTime=1",
+    "COM PORT=COM3",
+    "Password=web secret",
+    "AutoSearch=0",
+    "[Mail]",
+    "Password=mail secret",
+    "SMTP=smtp.example.org",
+    "[Http]",
+    "Port=8099",
+    "Title=Cabin",
+    "[MQTT]",
+    "Host=broker.lan",
+    "Password=mqtt secret",
+    "[Plugins]",
+    "colour=blue",
+};
+
+std::string joined(const std::vector<std::string>& lines, std::string_view last = "\n") {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i];
+        text += i + 1 < lines.size() ? "\n" : last;
+    }
+    return text;
+}
+
+bool holdsLine(std::string_view text, const std::string& line) {
+    return ("\n" + std::string(text) + "\n").find("\n" + line + "\n") != std::string::npos;
+}
+
+using namespace std::string_literals;
+
+// Damage among the owner's lines: every setting but what the damaged line
+// held keeps its value, the file is kept aside as it was, and the save
+// keeps every other line and leaves the damaged one out.
+TEST_F(SettingsFileTest, DamageCostsOnlyTheDamagedLines) {
+    testing::writeFile(ini(), joined(kOwnersLines));
+    const LoadedSettings owners = file().read();
+    ASSERT_EQ(owners.settings.httpPort, "8099");
+    ASSERT_EQ(owners.settings.webPassword, "web secret");
+    ASSERT_EQ(owners.settings.smtpHost, "smtp.example.org");
+
+    struct Case {
+        const char* what;
+        std::string damage;
+        // Where it goes: before this line of the owner's, or at the end
+        // without a line end.
+        size_t before;
+    };
+    const Case cases[] = {
+        {"a NUL in one line", "RefreshWeb=\0\0"s, 5},
+        {"a block of NULs that ran over lines", "Ext vi"s + std::string(4096, '\0') + "ew=0", 8},
+        {"bytes that are no text", "Title=\x81\x8D\x8F", 13},
+        {"a line without \"=\"", "UpdateLog 4", 6},
+        {"a cut last line", "shap", kOwnersLines.size()},
+    };
+    const LocalDate date{2026, 12, 13};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = kOwnersLines;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(c.before), c.damage);
+        const bool last = c.before == kOwnersLines.size();
+        const std::string damaged = joined(lines, last ? "" : "\n");
+        testing::writeFile(ini(), damaged);
+
+        const LoadedSettings loaded = file().read();
+        EXPECT_EQ(loaded.damagedLines, std::vector<int>{static_cast<int>(c.before) + 1});
+        EXPECT_EQ(loaded.settings, owners.settings);
+        EXPECT_EQ(loaded.portOverrides, owners.portOverrides);
+        EXPECT_EQ(loaded.problem, "");
+
+        const DamagedCopy copy = file().keepDamaged(date);
+        ASSERT_EQ(copy.path, m_dir / "brevanto.INI.damaged-2026-12-13");
+        EXPECT_EQ(testing::readFile(copy.path), damaged);
+        ASSERT_TRUE(file().write(loaded.settings));
+        const std::string written = testing::readFile(ini());
+        for (const std::string& line : kOwnersLines) {
+            EXPECT_TRUE(holdsLine(written, line)) << line << " is not in\n" << written;
+        }
+        EXPECT_EQ(written.find(c.damage), std::string::npos);
+        EXPECT_TRUE(file().read().damagedLines.empty());
+        EXPECT_EQ(file().read().settings, owners.settings);
+        std::filesystem::remove(copy.path);
+    }
+}
+
+// The damaged line held a key: that key alone takes its default, and the
+// save writes the default in place of the damaged line.
+TEST_F(SettingsFileTest, AKeyOnADamagedLineTakesItsDefault) {
+    std::vector<std::string> lines = kOwnersLines;
+    lines[6] = "Password=web\0secret"s;
+    testing::writeFile(ini(), joined(lines));
+    TDati expected = file().read().settings;
+    EXPECT_EQ(file().read().damagedLines, std::vector<int>{7});
+    EXPECT_EQ(expected.webPassword, "");
+    expected.webPassword = "web secret";
+    testing::writeFile(ini(), joined(kOwnersLines));
+    EXPECT_EQ(file().read().settings, expected) << "every other key as the owner set it";
+}
+
+TEST_F(SettingsFileTest, TheDamagedFileIsKeptAsideUnderANameOfItsOwn) {
+    const std::string damaged = "[Main]\nMeasTime=4\nPass\0word=x\n"s;
+    testing::writeFile(ini(), damaged);
+    const auto taken = m_dir / "brevanto.INI.damaged-2027-03-04";
+    testing::writeFile(taken, "an earlier copy");
+
+    const DamagedCopy copy = file().keepDamaged({2027, 3, 4});
+    EXPECT_EQ(copy.path, m_dir / "brevanto.INI.damaged-2027-03-04.2");
+    EXPECT_EQ(testing::readFile(copy.path), damaged);
+    EXPECT_EQ(modeOf(copy.path), 0600u) << "it holds the passwords";
+    EXPECT_EQ(testing::readFile(taken), "an earlier copy");
+
+    // The same damage found again, on another day: the copy there is named.
+    EXPECT_EQ(file().keepDamaged({2027, 3, 5}).path, copy.path);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "brevanto.INI.damaged-2027-03-05"));
+
+    testing::writeFile(ini(), "[Main]\nMeasTime=4\n");
+    const DamagedCopy none = file().keepDamaged({2027, 3, 4});
+    EXPECT_TRUE(none.path.empty() && none.failure.empty());
+}
+
+TEST_F(SettingsFileTest, ADamagedFileThatIsNotKeptAsideIsNotWritten) {
+    const std::string damaged = "[Main]\nMeasTime=4\nPass\0word=x\n"s;
+    testing::writeFile(ini(), damaged);
+    EXPECT_FALSE(file().write(TDati{}));
+    EXPECT_EQ(testing::readFile(ini()), damaged);
+
+    // Kept aside, and then changed again: those bytes are kept nowhere.
+    file().keepDamaged({2026, 12, 13});
+    const std::string changed = damaged + "\x01\n";
+    testing::writeFile(ini(), changed);
+    EXPECT_FALSE(file().write(TDati{}));
+    EXPECT_EQ(testing::readFile(ini()), changed);
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileLoadsAsDefaultsAndIsNotReplaced) {

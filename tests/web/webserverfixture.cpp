@@ -46,6 +46,7 @@ WebHooks WebServerFixture::hooks() {
                     m_resumeReader();
                 }
             },
+        .settingsSaveRefusal = [this] { return store.saveRefusal(); },
         .requestDisplayRefresh = [this] { ++displayRefreshes; },
         .appSettings = [this]() -> TDati& { return store.AppSettings(); },
         .saveSettings =

@@ -127,6 +127,26 @@ TEST(WebTimerForm, SetsTheTimersItCanReadAndSaysWhenATimeDidNotRead) {
     }
 }
 
+// A settings file that could not be read leaves the password empty and
+// every setting at its default: a form applied now would be saved over the
+// owner's file. None gets through, whatever password it carries.
+TEST(WebTimerForm, WhileTheSettingsFileCannotBeReadNoFormGetsThrough) {
+    WebServerFixture web;
+    std::filesystem::create_directory(web.iniPath());
+    web.store.LoadSettings(web.clock.now().date);
+    ASSERT_FALSE(web.store.saveRefusal().empty());
+    web.start();
+    const HttpReply reply = post(web, timerForm(kOnlyA, kOnlyATimes, ""));
+    ASSERT_EQ(reply.status, 200) << reply.error;
+    EXPECT_EQ(reply.body, RenderPage(web.pages.TimerPage()) +
+                              R"(<p align="left"> Timer settings NOT changed: the settings file )"
+                              "cannot be read, so nothing can be saved. See the event log. </p>");
+    EXPECT_EQ(web.mainThread.runPending(), 0);
+    EXPECT_EQ(web.saves.load(), 0);
+    EXPECT_FALSE(web.store.AppSettings().timerEnabled[0]);
+    EXPECT_TRUE(std::filesystem::is_directory(web.iniPath()));
+}
+
 TEST(WebTimerForm, TellsTheDialogEachBoxThenThePickersOfEachStoredTimer) {
     WebServerFixture web;
     web.start();
