@@ -6,10 +6,6 @@
 namespace brevanto {
 namespace {
 
-std::string firstLine(const std::string& body) {
-    return body.substr(0, body.find_first_of("\r\n"));
-}
-
 std::string minutes(std::chrono::milliseconds delay) {
     const auto whole = std::chrono::duration_cast<std::chrono::minutes>(delay).count();
     return whole >= 1
@@ -56,15 +52,21 @@ MailWorker::~MailWorker() {
 void MailWorker::SendMail(const std::string& body, const std::filesystem::path& attachment) {
     MailSettings settings = m_settings();
     MailJob job{settings, composeMail(settings.address, body, readAttachment(attachment))};
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_stopping) {
-            m_queue.push_back(std::move(job));
-            m_changed.notify_all();
-            return;
-        }
+    std::unique_lock lock(m_mutex);
+    if (m_stopping) {
+        lock.unlock();
+        m_services.events.WriteEvent(EventLevel::Error, "Mail not sent: " + firstLine(body));
+        return;
     }
-    m_services.events.WriteEvent(EventLevel::Error, "Mail not sent: " + firstLine(body));
+    const std::optional<MailJob> givenUp = m_queue.push(std::move(job));
+    lock.unlock();
+    m_changed.notify_all();
+    if (givenUp) {
+        // In its place among the worker's own lines.
+        journal(
+            "Mail not sent: " + firstLine(givenUp->message.body) + " (the queue of mails is full).",
+            EventLevel::Error);
+    }
 }
 
 std::size_t MailWorker::pending() const {
@@ -91,7 +93,7 @@ void MailWorker::serve() {
             if (!ended) {
                 return;
             }
-            m_queue.pop_front();
+            m_queue.popFront();
         }
         m_changed.notify_all();
         told([](Shared& shared) { shared.finished.notify(); });
@@ -125,8 +127,9 @@ bool MailWorker::waitBeforeRetry(std::chrono::milliseconds delay) {
     return !m_changed.wait_for(lock, delay, [this] { return m_stopping; });
 }
 
-void MailWorker::journal(std::string line) {
-    told([line = std::move(line)](Shared& shared) { shared.events.WriteEvent(line); });
+void MailWorker::journal(std::string line, EventLevel level) {
+    told(
+        [line = std::move(line), level](Shared& shared) { shared.events.WriteEvent(level, line); });
 }
 
 void MailWorker::told(std::function<void(Shared&)> work) {

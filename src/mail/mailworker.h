@@ -4,14 +4,14 @@
 // a file rewritten at the day change goes as it was. A mail that meets a
 // passing failure (no connection, a time-out, a 4xx reply) is tried again
 // three times over about half an hour, each try journaled; a refusal for
-// good is not. Every event line reaches the journal through the main
+// good is not. At most MailQueue::kMostMails wait (see MailQueue for which
+// one makes room). Every event line reaches the journal through the main
 // thread, in order.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,17 +21,13 @@
 #include <vector>
 
 #include "mail/mailmessage.h"
+#include "mail/mailqueue.h"
 #include "mail/mailsettings.h"
 #include "platform/listeners.h"
 #include "platform/mailsender.h"
 #include "platform/services.h"
 
 namespace brevanto {
-
-struct MailJob {
-    MailSettings settings;
-    MailMessage message;
-};
 
 // One try at delivering a mail, on the worker's thread: its event lines go
 // to `event` as they happen; true when a passing failure is worth another
@@ -53,7 +49,8 @@ public:
     MailWorker(const MailWorker&) = delete;
     MailWorker& operator=(const MailWorker&) = delete;
 
-    // Main thread; returns at once.
+    // Main thread; returns at once. A mail given up because the queue is
+    // full is journaled: "Mail not sent: " and its first line.
     void SendMail(const std::string& body, const std::filesystem::path& attachment) override;
 
     // Told on the main thread after every mail's way out (sent, failed, or
@@ -87,7 +84,7 @@ private:
     bool deliver(const MailJob& job);
     // Sleeps `delay` unless the worker stops meanwhile; false then.
     bool waitBeforeRetry(std::chrono::milliseconds delay);
-    void journal(std::string line);
+    void journal(std::string line, EventLevel level = EventLevel::Information);
     void told(std::function<void(Shared&)> work);
 
     const Services& m_services;
@@ -98,7 +95,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<MailJob> m_queue;
+    MailQueue m_queue;
     bool m_stopping = false;
     std::atomic<bool> m_cancel{false};
     std::thread m_thread;

@@ -157,6 +157,46 @@ TEST_F(MailWorkerTest, AfterFourTriesTheMailIsGivenUp) {
               "Mail given up after 4 tries: Daily Energy production (31.03.2015): 1.500 kWh. ");
 }
 
+// A server that never answers holds the first mail; the notices behind it
+// fill the queue.
+TEST_F(MailWorkerTest, AFullQueueGivesUpTheOldestNoticesWithALineEachAndKeepsTheDaysLogs) {
+    start();
+    const auto log = dir / "BasicLog_31-3-2015.csv";
+    testing::writeFile(log, "the ended day\r\n");
+    worker->SendMail("Line fault: 07.03.2015 14:02:11", {});
+    ASSERT_TRUE(served([&] { return delivery.jobs().size() == 1; }));
+    worker->SendMail("Basic variables of day 31.03.2015 in attach.", log);
+    worker->SendMail("Daily Energy production (31.03.2015): 1.500 kWh. \r\nTotal production", {});
+    for (std::size_t i = 3; i < MailQueue::kMostMails; ++i) {
+        worker->SendMail("switch " + std::to_string(i), {});
+    }
+    ASSERT_EQ(worker->pending(), MailQueue::kMostMails);
+    ASSERT_TRUE(events.messages().empty());
+
+    worker->SendMail("Line restored: 07.03.2015 15:10:00", {});
+    worker->SendMail("Computed variables of day 31.03.2015 in attach.", log);
+    EXPECT_EQ(worker->pending(), MailQueue::kMostMails);
+    ASSERT_TRUE(served([&] { return events.messages().size() == 2; }));
+    const std::vector<std::string> givenUp{
+        "Mail not sent: Daily Energy production (31.03.2015): 1.500 kWh.  (the queue of mails is "
+        "full).",
+        "Mail not sent: switch 3 (the queue of mails is full)."};
+    EXPECT_EQ(events.messagesAt(EventLevel::Error), givenUp);
+    EXPECT_EQ(events.messages(), givenUp);
+
+    delivery.release();
+    ASSERT_TRUE(served([&] { return finishedCount == static_cast<int>(MailQueue::kMostMails); }));
+    const std::vector<std::string> sent = bodies();
+    ASSERT_EQ(sent.size(), MailQueue::kMostMails);
+    EXPECT_EQ(sent[0], "Line fault: 07.03.2015 14:02:11");
+    EXPECT_EQ(sent[1], "Basic variables of day 31.03.2015 in attach.");
+    EXPECT_EQ(sent[2], "switch 4");
+    EXPECT_EQ(sent[97], "switch 99");
+    EXPECT_EQ(sent[98], "Line restored: 07.03.2015 15:10:00");
+    EXPECT_EQ(sent[99], "Computed variables of day 31.03.2015 in attach.");
+    EXPECT_TRUE(delivery.jobs()[99].message.attachment.has_value());
+}
+
 TEST_F(MailWorkerTest, AtTheEndWhatCouldNotGoOutIsJournaledAndNothingWaitsLonger) {
     start({30min});
     worker->SendMail("stuck", {});
