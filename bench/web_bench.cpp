@@ -249,7 +249,10 @@ int run() {
             return 0;
         }
     }
-    testing::WebServerFixture web;
+    // wrk's connections all come from 127.0.0.1, standing for many clients.
+    testing::WebServerFixture web{
+        DateTimeFormat("%d.%m.%Y", "%H:%M:%S"),
+        WebServerOptions{.maxConnectionsPerAddress = WebServerOptions{}.maxConnections}};
     LiveReadings live(web);
     if (!live.start() || !web.server.activate(0)) {
         std::fprintf(stderr, "cannot start the reading thread or the server: %s\n",

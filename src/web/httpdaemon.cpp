@@ -38,6 +38,7 @@ std::unique_ptr<HttpDaemon> HttpDaemon::start(int listenFd, Handler handler,
     daemon->m_daemon = MHD_start_daemon(
         kFlags, 0, nullptr, nullptr, &HttpExchange::onAccess, self, MHD_OPTION_LISTEN_SOCKET,
         listenFd, MHD_OPTION_CONNECTION_LIMIT, options.maxConnections,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.maxConnectionsPerAddress,
         MHD_OPTION_CONNECTION_TIMEOUT, options.connectionTimeoutSeconds,
         MHD_OPTION_NOTIFY_COMPLETED, &HttpExchange::onCompleted, self, MHD_OPTION_EXTERNAL_LOGGER,
         &logMessage, self, MHD_OPTION_END);

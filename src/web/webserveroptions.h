@@ -1,6 +1,6 @@
 // The web server's fixed configuration. Only tests change it: the time-outs,
-// so that they can watch a time-out happen without waiting ten seconds, and
-// the port 0 for any free port.
+// so that they can watch a time-out happen without waiting ten seconds, the
+// port 0 for any free port, and the limits they reach on purpose.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,14 @@ struct WebServerOptions {
     // Connections served at once, each on its own thread; more wait in the
     // listen queue or are refused, as the library sees fit.
     unsigned maxConnections = 50;
+    // Connections one client address may hold at once: one slow or hostile
+    // client (a header line every few seconds keeps a connection alive)
+    // takes a quarter of the slots at most, so the owner's other devices
+    // still get the page. A browser opens up to six connections to a
+    // server, so one browser's page still loads whole. The server listens
+    // on IPv6 with IPv4 mapped in: each IPv4 address counts on its own, as
+    // does each IPv6 address, ::1 apart from 127.0.0.1.
+    unsigned maxConnectionsPerAddress = 12;
     int listenQueue = 30;
     // A connection that sends nothing for this long is closed, so idle or
     // stalled clients cannot hold the connection slots.

@@ -1,6 +1,12 @@
 // What a careless or hostile client cannot do to the server: send huge
-// bodies, broken requests, hold connections idle, or open one too many.
+// bodies, broken requests, hold connections idle, open one too many, or
+// take every connection from one address.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -107,9 +113,12 @@ TEST(WebLimits, ClosesIdleAndStalledConnectionsAfterTheTimeOut) {
 }
 
 TEST(WebLimits, AConnectionBeyondTheLimitWaitsOrIsRefusedAndNothingBreaks) {
-    WebServerFixture web;
+    // All from one address here, which may hold every slot for this test.
+    WebServerOptions options;
+    options.maxConnectionsPerAddress = options.maxConnections;
+    WebServerFixture web(DateTimeFormat("%d.%m.%Y", "%H:%M:%S"), options);
     web.start();
-    const unsigned limit = WebServerOptions{}.maxConnections;
+    const unsigned limit = options.maxConnections;
     const std::string request = "GET /DataLog HTTP/1.1\r\nHost: x\r\n\r\n";
     std::vector<std::unique_ptr<RawConnection>> held;
     for (unsigned i = 0; i < limit; ++i) {
@@ -130,6 +139,61 @@ TEST(WebLimits, AConnectionBeyondTheLimitWaitsOrIsRefusedAndNothingBreaks) {
     EXPECT_TRUE(oneMore.closedByServer() || statusLine(later) == "HTTP/1.1 200 OK")
         << statusLine(later);
     EXPECT_EQ(curl({web.url("/Timer")}).status, 200);
+}
+
+bool ipv6Loopback() {
+    const int probe = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    const bool usable = probe >= 0 && ::bind(probe, reinterpret_cast<const sockaddr*>(&address),
+                                             sizeof address) == 0;
+    if (probe >= 0) {
+        ::close(probe);
+    }
+    return usable;
+}
+
+// One address opens every slot and keeps what it gets: a slow client, or one
+// that means harm. 127.0.0.2 is loopback too on Linux, another address for
+// the server.
+TEST(WebLimits, OneAddressHoldingConnectionsLeavesTheOthersTheirPage) {
+    WebServerOptions options;
+    // The held connections outlive the test rather than time out.
+    options.connectionTimeoutSeconds = 600;
+    WebServerFixture web(DateTimeFormat("%d.%m.%Y", "%H:%M:%S"), options);
+    web.start();
+    const std::string request = "GET /DataLog HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> held;
+    unsigned refused = 0;
+    for (unsigned i = 0; i < options.maxConnections; ++i) {
+        auto connection = std::make_unique<RawConnection>(web.port());
+        // A connection closed at once may already refuse the bytes.
+        connection->send(request);
+        // Answered and kept open for more, or closed at once.
+        const std::string response = connection->readResponse(kGuard);
+        if (connection->closedByServer()) {
+            EXPECT_EQ(response, "") << i;
+            ++refused;
+        } else {
+            ASSERT_EQ(statusLine(response), "HTTP/1.1 200 OK") << i;
+            held.push_back(std::move(connection));
+        }
+    }
+    EXPECT_EQ(held.size(), options.maxConnectionsPerAddress);
+    EXPECT_EQ(refused, options.maxConnections - options.maxConnectionsPerAddress);
+
+    std::vector<std::pair<std::string, std::string>> others{
+        {"127.0.0.2", "http://127.0.0.1:" + std::to_string(web.port()) + "/"}};
+    if (ipv6Loopback()) {
+        others.emplace_back("::1", "http://[::1]:" + std::to_string(web.port()) + "/");
+    }
+    for (const auto& [address, url] : others) {
+        SCOPED_TRACE(address);
+        const auto reply = curl({"--globoff", "--interface", address, url + "Timer"});
+        EXPECT_EQ(reply.status, 200) << reply.error;
+        EXPECT_EQ(reply.body, RenderPage(web.pages.TimerPage()));
+    }
 }
 
 }  // namespace

@@ -71,7 +71,11 @@ protected:
     }
 
     testing::SimProcess sim;
-    WebServerFixture web;
+    // Four curls at once, ten connections each, all from 127.0.0.1: this one
+    // address stands for many clients and may take every slot.
+    WebServerFixture web{
+        DateTimeFormat("%d.%m.%Y", "%H:%M:%S"),
+        WebServerOptions{.maxConnectionsPerAddress = WebServerOptions{}.maxConnections}};
     testing::RecordingPrompts prompts;
     testing::RecordingEventSink lineEvents;
     LinkState linkState;
