@@ -13,6 +13,7 @@ namespace brevanto {
 
 namespace {
 
+constexpr std::chrono::seconds kFirstRetry{1};
 constexpr std::chrono::seconds kLongestRetry{30};
 constexpr std::chrono::seconds kKeepAlive{30};
 constexpr std::chrono::seconds kConnectTimeout{10};
@@ -20,6 +21,15 @@ constexpr std::chrono::seconds kGoodbyeTimeout{1};
 // Every message at one level: a broker keeps the order of one client's
 // messages only within a level, and the configs must come before the state.
 constexpr int kQos = 1;
+
+// The reasons the journal tells apart: a broker that does not answer (down,
+// lost, out of reach, a failed handshake), and each refusal code of MQTT's
+// CONNACK, 1 to 5.
+constexpr int kNoAnswer = 0;
+
+int reasonOf(int returnCode) {
+    return returnCode >= 1 && returnCode <= 5 ? returnCode : kNoAnswer;
+}
 
 // What a refused connect means, in the journal's words.
 std::string connectFailure(int code) {
@@ -54,8 +64,7 @@ struct MqttPublisher::Session : mqtt::iaction_listener {
 
     void on_failure(const mqtt::token& token) override {
         runReportingFaults("an MQTT connect", [&] {
-            publisher.onConnectFailed(generation, settings.serverUri(),
-                                      connectFailure(token.get_return_code()));
+            publisher.onConnectFailed(generation, settings.serverUri(), token.get_return_code());
         });
     }
     // The connected handler says it, for the first connect and every later one.
@@ -72,6 +81,7 @@ struct MqttPublisher::Session : mqtt::iaction_listener {
 MqttPublisher::MqttPublisher(Report report, std::string programVersion)
     : m_report(std::move(report)),
       m_programVersion(std::move(programVersion)),
+      m_retryDelay(kFirstRetry),
       // Nothing may escape a thread: a fault ends the publishing, and says so.
       m_thread([this] { runReportingFaults("the MQTT publisher", [this] { run(); }); }) {}
 
@@ -143,12 +153,19 @@ std::uint64_t MqttPublisher::statesSent() const {
 void MqttPublisher::run() {
     std::unique_lock lock(m_mutex);
     const auto due = [this] {
-        return m_stopping || m_reconfigure ||
+        return m_stopping || m_reconfigure || retryDue() ||
                (m_connected &&
                 (m_announce || m_pendingState.has_value() || !m_pendingEvents.empty()));
     };
     for (;;) {
-        m_wake.wait(lock, due);
+        // A failure sets the time to try again while this waits.
+        while (!due()) {
+            if (m_retryAt) {
+                m_wake.wait_until(lock, *m_retryAt);
+            } else {
+                m_wake.wait(lock);
+            }
+        }
         if (m_stopping) {
             break;
         }
@@ -159,7 +176,9 @@ void MqttPublisher::run() {
             const int generation = ++m_generation;
             m_connected = false;
             m_announce = false;
-            m_downReported = false;
+            m_downReason.reset();
+            m_retryAt.reset();
+            m_retryDelay = kFirstRetry;
             if (!settings) {
                 m_pendingEvents.clear();
                 m_pendingEventBytes = 0;
@@ -168,6 +187,15 @@ void MqttPublisher::run() {
             closeSession();
             if (settings && !id.empty()) {
                 openSession(*settings, id, generation);
+            }
+            lock.lock();
+            continue;
+        }
+        if (retryDue()) {
+            m_retryAt.reset();
+            lock.unlock();
+            if (m_session) {
+                connect();
             }
             lock.lock();
             continue;
@@ -234,7 +262,6 @@ void MqttPublisher::connect() {
                        .clean_session(true)
                        .keep_alive_interval(kKeepAlive)
                        .connect_timeout(kConnectTimeout)
-                       .automatic_reconnect(std::chrono::seconds(1), kLongestRetry)
                        .will(mqtt::message(m_session->topics.status(), "offline", kQos, true))
                        .finalize();
     if (!settings.username.empty()) {
@@ -250,8 +277,14 @@ void MqttPublisher::connect() {
     try {
         m_session->client.connect(options, nullptr, *m_session);
     } catch (const mqtt::exception& error) {
-        onConnectFailed(m_session->generation, settings.serverUri(), error.get_error_str());
+        onDown(
+            m_session->generation, kNoAnswer,
+            "MQTT broker " + settings.serverUri() + " not reached: " + error.get_error_str() + ".");
     }
+}
+
+bool MqttPublisher::retryDue() const {
+    return m_retryAt && std::chrono::steady_clock::now() >= *m_retryAt;
 }
 
 // Every message of a return, in its order: the status, Home Assistant's
@@ -314,33 +347,41 @@ void MqttPublisher::onConnected(int generation, const std::string& uri) {
         }
         m_connected = true;
         m_announce = true;
-        m_downReported = false;
+        m_downReason.reset();
+        m_retryAt.reset();
+        m_retryDelay = kFirstRetry;
         line = "MQTT broker " + uri + " connected.";
         m_wake.notify_one();
     }
     m_report(line);
 }
 
-void MqttPublisher::onConnectFailed(int generation, const std::string& uri,
-                                    const std::string& reason) {
-    onDown(generation, "MQTT broker " + uri + " not reached: " + reason + ".");
+void MqttPublisher::onConnectFailed(int generation, const std::string& uri, int returnCode) {
+    onDown(generation, reasonOf(returnCode),
+           "MQTT broker " + uri + " not reached: " + connectFailure(returnCode) + ".");
 }
 
 void MqttPublisher::onConnectionLost(int generation, const std::string& uri,
                                      const std::string& cause) {
-    onDown(generation, "MQTT broker " + uri + " lost" + (cause.empty() ? "" : ": " + cause) + ".");
+    onDown(generation, kNoAnswer,
+           "MQTT broker " + uri + " lost" + (cause.empty() ? "" : ": " + cause) + ".");
 }
 
-// The first failure or loss since the broker was last reached is said; the
-// attempts after it are not.
-void MqttPublisher::onDown(int generation, const std::string& line) {
+// The first failure or loss since the broker was last reached is said, and
+// then each change of the reason; an attempt that fails as the last one did
+// is not. A loss and a broker that does not answer are one reason: a
+// broker that went away is expected not to answer for a while.
+void MqttPublisher::onDown(int generation, int why, const std::string& line) {
     {
         std::lock_guard lock(m_mutex);
         if (generation != m_generation) {
             return;
         }
         m_connected = false;
-        if (std::exchange(m_downReported, true)) {
+        m_retryAt = std::chrono::steady_clock::now() + m_retryDelay;
+        m_retryDelay = std::min(m_retryDelay * 2, kLongestRetry);
+        m_wake.notify_one();
+        if (std::exchange(m_downReason, why) == why) {
             return;
         }
     }

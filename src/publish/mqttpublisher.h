@@ -4,15 +4,20 @@
 // network. While the broker is away only the latest state is kept, and a
 // bounded number of events, so nothing grows however long it stays away.
 //
-// Paho tries again by itself, a first connect that failed as well as a lost
-// connection, after 1 s at first and then at most every 30 s. The journal
-// gets one line when the broker is lost or cannot be reached and one when
-// it is back, never one per attempt. Each time the broker is reached,
-// "online" goes to the status topic (retained, with "offline" as the last
-// will), then the discovery configs, then the latest state, retained so
-// that a client that comes later sees it at once.
+// A first connect that failed is tried again, as is a lost connection,
+// after 1 s at first and then at most every 30 s. The publisher's thread
+// makes these tries itself: Paho's automatic reconnect tells no failure
+// after the first, so a broker that came back refusing the login would
+// never be journaled. The journal gets a line when the broker is lost or
+// cannot be reached, one each time the reason changes (it does not answer,
+// or it refuses the client, and why), and one when it is back; never one
+// per attempt. Each time the broker is reached, "online" goes to the
+// status topic (retained, with "offline" as the last will), then the
+// discovery configs, then the latest state, retained so that a client
+// that comes later sees it at once.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -68,14 +73,17 @@ private:
     void openSession(const MqttSettings& settings, const std::string& id, int generation);
     void closeSession();
     void connect();
+    // Whether the wait after a failure or a loss is over; under the lock.
+    bool retryDue() const;
     void announce();
     void send(const PublishedState& state);
 
     // Paho's callbacks, on its threads, for the session `generation`.
     void onConnected(int generation, const std::string& uri);
-    void onConnectFailed(int generation, const std::string& uri, const std::string& reason);
+    void onConnectFailed(int generation, const std::string& uri, int returnCode);
     void onConnectionLost(int generation, const std::string& uri, const std::string& cause);
-    void onDown(int generation, const std::string& line);
+    // `why` tells the reasons apart: kNoAnswer, or the broker's refusal code.
+    void onDown(int generation, int why, const std::string& line);
     void onMessage(int generation, const std::string& topic, const std::string& payload);
 
     const Report m_report;
@@ -96,7 +104,13 @@ private:
     int m_generation = 0;
     bool m_connected = false;
     bool m_announce = false;
-    bool m_downReported = false;
+    // Why the broker is not reached, as last journaled; empty while it is
+    // reached, or before the first attempt ended.
+    std::optional<int> m_downReason;
+    // When to try again, after a failure or a loss; and the wait after the
+    // next one, doubled each time up to the longest.
+    std::optional<std::chrono::steady_clock::time_point> m_retryAt;
+    std::chrono::seconds m_retryDelay;
     std::uint64_t m_statesSent = 0;
 
     // The publisher's thread's own.

@@ -72,8 +72,8 @@ protected:
     }
     bool saidSomething(std::size_t count) const { return lines().size() >= count; }
     static bool waitFor(const std::function<bool()>& done) { return waitUntil(done, pauseBriefly); }
-    // Paho tries a broker that went away again at most every 30 s, so a
-    // broker that comes back is reached within that, however loaded the
+    // The publisher tries a broker that went away again at most every 30 s,
+    // so a broker that comes back is reached within that, however loaded the
     // machine: the wait allows for the longest retry and as much again.
     static bool waitForReconnect(const std::function<bool()>& done) {
         return waitUntil(done, pauseBriefly, std::chrono::seconds(75));
@@ -141,6 +141,43 @@ TEST_F(MqttPublisherTest, AWrongPasswordIsSaidOnceHoweverOftenItIsTried) {
     EXPECT_EQ(lines(),
               std::vector<std::string>{"MQTT broker " + uri + " not reached: not authorized."});
     EXPECT_FALSE(publisher.connected());
+}
+
+// Lost, back with a password file that refuses the client, gone again, and
+// back as it was: each change of why the broker is not reached is said once,
+// however often it is tried meanwhile.
+TEST_F(MqttPublisherTest, EachChangeOfWhyTheBrokerIsNotReachedIsSaidOnce) {
+    MosquittoProcess broker({.users = {{"brevanto", "sun"}}});
+    MqttSettings settings = brokerAt(broker.port());
+    settings.username = "brevanto";
+    settings.password = "sun";
+    publisher.configure(settings);
+    publisher.publishState(reading(230));
+    ASSERT_TRUE(waitFor([&] { return publisher.statesSent() == 1; }));
+
+    broker.stop();
+    ASSERT_TRUE(waitFor([&] { return saidSomething(2); }));
+    {
+        MosquittoProcess refusing({.port = broker.port(), .users = {{"brevanto", "rain"}}});
+        ASSERT_TRUE(waitForReconnect([&] { return saidSomething(3); })) << refusing.log();
+        const std::size_t refused = occurrences(refusing.log(), "not authorised");
+        ASSERT_TRUE(waitForReconnect([&] {
+            return occurrences(refusing.log(), "not authorised") >= refused + 2;
+        })) << refusing.log();
+        EXPECT_EQ(lines().size(), 3u);
+    }
+    ASSERT_TRUE(waitForReconnect([&] { return saidSomething(4); }));
+    broker.start();
+    ASSERT_TRUE(waitForReconnect([&] { return publisher.connected(); }));
+
+    const std::string uri = "MQTT broker tcp://127.0.0.1:" + std::to_string(broker.port());
+    const auto said = lines();
+    ASSERT_EQ(said.size(), 5u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0], uri + " connected.");
+    EXPECT_TRUE(said[1].starts_with(uri + " lost")) << said[1];
+    EXPECT_EQ(said[2], uri + " not reached: not authorized.");
+    EXPECT_EQ(said[3], uri + " not reached: no connection.");
+    EXPECT_EQ(said[4], uri + " connected.");
 }
 
 TEST_F(MqttPublisherTest, ABrokerDownAtStartGetsOnlyTheLatestStateWhenItComes) {
