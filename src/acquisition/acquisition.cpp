@@ -11,7 +11,9 @@ Acquisition::Acquisition(const Services& services, InverterLink& link, const Lin
     m_followInterval = measuringTimer.addChangeListener(
         [this, &measuringTimer] { followInterval(measuringTimer.interval()); });
     m_readPlot = std::make_unique<ReadPlot>(
-        [this] { m_cycle.ReadInverter([this] { m_readingListeners.notify(m_cycle.reading()); }); },
+        [this](CycleWait waited) {
+            m_cycle.ReadInverter([this] { m_readingListeners.notify(m_cycle.reading()); }, waited);
+        },
         [this] {
             return ReadPlot::Gates{m_onRequestOnly.load(), m_stopReading.load(),
                                    m_measuringIntervalMs.load()};

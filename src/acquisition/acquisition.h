@@ -42,7 +42,7 @@ public:
     OperatingState& operatingState() { return m_cycle.readings().state; }
     LineState& lineState() { return m_cycle.readings().line; }
     // The day change: the next energy step counts from now.
-    void restartEnergyCount() { m_cycle.timeBase().restart(); }
+    void restartEnergyCount() { m_cycle.timeBase().startDay(); }
     // Told on the main thread after every finished cycle, in the order added,
     // with the cycle's reading.
     [[nodiscard]] Subscription addReadingListener(Listeners<Reading>::Listener listener) {
@@ -56,7 +56,9 @@ public:
     // StopReading: while set the thread suspends itself after its cycle.
     void setStopReading(bool stop) { m_stopReading = stop; }
 
-    // The ReqByWeb mode: one cycle per wake-up.
+    // The ReqByWeb mode: one cycle per wake-up. The reading a wake-up buys
+    // stands for the whole wait since the reading before, unless a fault or
+    // a restart of the count came in between.
     void setOnRequestOnly(bool on) { m_onRequestOnly = on; }
     bool onRequestOnly() const { return m_onRequestOnly; }
     void resumeIfSuspended();
@@ -73,7 +75,8 @@ public:
     bool suspended() const { return m_readPlot->Suspended(); }
 
 private:
-    // The thread sleeps the interval, and an energy step covers a few of them.
+    // The thread sleeps the interval, and an energy step after it covers a
+    // few of them at most.
     void followInterval(int intervalMs);
 
     QueuedInvoker& m_mainThread;

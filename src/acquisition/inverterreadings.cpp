@@ -31,21 +31,13 @@ double basicNumber(const InverterReadings& readings, int number) {
 void takeReading(InverterReadings& readings, const ReadContext& context) {
     takeBasicVariables(readings);
     takeLineReading(readings.line, basicNumber(readings, kAcVoltage));
-    readings.ElapsedSeconds = context.timeBase ? context.timeBase->successfulRead() : 0;
+    readings.ElapsedSeconds =
+        context.timeBase ? context.timeBase->successfulRead(context.waited) : 0;
     readings.MainValuesValid = true;
 }
 
-}  // namespace
-
-RandomInteger defaultRandomInteger() {
-    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-    return [engine](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(*engine);
-    };
-}
-
-void ReadMainValues(InverterReadings& readings, const Exchange& exchange,
-                    const ReadContext& context) {
+void updateFromMainValues(InverterReadings& readings, const Exchange& exchange,
+                          const ReadContext& context) {
     readings.MainValuesValid = false;
     const int threshold = FaultThreshold(context.measTime);
     if (context.testMode) {
@@ -62,6 +54,23 @@ void ReadMainValues(InverterReadings& readings, const Exchange& exchange,
         }
     }
     LineUpdate(readings.line, threshold);
+}
+
+}  // namespace
+
+RandomInteger defaultRandomInteger() {
+    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+    return [engine](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(*engine);
+    };
+}
+
+void ReadMainValues(InverterReadings& readings, const Exchange& exchange,
+                    const ReadContext& context) {
+    updateFromMainValues(readings, exchange, context);
+    if (!readings.MainValuesValid && context.timeBase) {
+        context.timeBase->failedRead();
+    }
 }
 
 void ReadStatus(InverterReadings& readings, const Exchange& exchange, bool testMode) {

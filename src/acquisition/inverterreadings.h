@@ -9,6 +9,7 @@
 
 #include "acquisition/basicvariables.h"
 #include "acquisition/computedvalues.h"
+#include "acquisition/cyclewait.h"
 #include "acquisition/linetrend.h"
 #include "acquisition/operatingstate.h"
 #include "acquisition/readtimebase.h"
@@ -50,8 +51,11 @@ struct ReadContext {
     int measTime = 0;  // [Main] MeasTime, which sets the fault threshold
     ReadTimeBase* timeBase = nullptr;
     RandomInteger random;
+    CycleWait waited = CycleWait::Interval;  // what the thread waited for before this cycle
 };
 
+// A read that fails tells the time base, so the step that ends the gap it
+// leaves is capped.
 void ReadMainValues(InverterReadings& readings, const Exchange& exchange,
                     const ReadContext& context);
 void ReadStatus(InverterReadings& readings, const Exchange& exchange, bool testMode);

@@ -22,14 +22,14 @@ Exchange MeasurementCycle::exchange(InverterCommand command, bool testMode) {
     return result;
 }
 
-void MeasurementCycle::ReadInverter(const std::function<void()>& finished) {
+void MeasurementCycle::ReadInverter(const std::function<void()>& finished, CycleWait waited) {
     // The box can only change while disconnected, so one look serves the cycle.
     const bool testMode = m_linkState.testMode();
     MainThreadInvoker& mainThread = m_services.mainThread;
 
     const Exchange mainValues = exchange(InverterCommand::QPIGS, testMode);
     mainThread.invokeAndWait([&] {
-        const ReadContext context{testMode, m_settings.measTime, &m_timeBase, m_random};
+        const ReadContext context{testMode, m_settings.measTime, &m_timeBase, m_random, waited};
         ReadMainValues(m_readings, mainValues, context);
     });
 

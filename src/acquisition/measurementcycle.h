@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "acquisition/cyclewait.h"
 #include "acquisition/inverterreadings.h"
 #include "acquisition/reading.h"
 #include "acquisition/readingsettings.h"
@@ -23,8 +24,11 @@ public:
                      RandomInteger random = defaultRandomInteger());
 
     // The reading thread's ReadInverter. `finished` runs on the main thread
-    // inside the cycle's last hand-over, once everything is renewed.
-    void ReadInverter(const std::function<void()>& finished = {});
+    // inside the cycle's last hand-over, once everything is renewed. `waited`
+    // says what the thread waited for before this cycle, which decides how
+    // much of the gap since the previous reading this one may stand for.
+    void ReadInverter(const std::function<void()>& finished = {},
+                      CycleWait waited = CycleWait::Interval);
 
     const InverterReadings& readings() const { return m_readings; }
     // The readings as they are now, as numbers, with the link's phase.

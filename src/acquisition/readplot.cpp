@@ -6,8 +6,11 @@
 
 namespace brevanto {
 
-ReadPlot::ReadPlot(std::function<void()> cycle, std::function<Gates()> gates)
+ReadPlot::ReadPlot(std::function<void(CycleWait)> cycle, std::function<Gates()> gates)
     : m_cycle(std::move(cycle)), m_gates(std::move(gates)), m_thread([this] { Execute(); }) {}
+
+ReadPlot::ReadPlot(std::function<void()> cycle, std::function<Gates()> gates)
+    : ReadPlot([cycle = std::move(cycle)](CycleWait) { cycle(); }, std::move(gates)) {}
 
 ReadPlot::~ReadPlot() {
     Terminate();
@@ -50,21 +53,34 @@ int ReadPlot::LoopCount() const {
 // Suspends while `asked` says so of the gates. The gates are read and the
 // thread parked under one lock, so a Resume() that comes after they were read
 // takes this lock after the wait has begun, and wakes it: it cannot be lost.
-bool ReadPlot::suspendWhile(std::unique_lock<std::mutex>& lock, bool (*asked)(const Gates&)) {
-    if (m_terminated || !asked(m_gates())) {
-        return !m_terminated;
+ReadPlot::GateWait ReadPlot::suspendWhile(std::unique_lock<std::mutex>& lock,
+                                          bool (*asked)(const Gates&)) {
+    if (m_terminated) {
+        return GateWait::Terminated;
+    }
+    if (!asked(m_gates())) {
+        return GateWait::Passed;
     }
     m_suspended = true;
     m_wake.wait(lock, [this] { return !m_suspended || m_terminated; });
-    return !m_terminated;
+    return m_terminated ? GateWait::Terminated : GateWait::Waited;
 }
 
 // After the sleep: one cycle per wake-up in the ReqByWeb mode, then none at
-// all while the link is down.
-bool ReadPlot::pauseAsTheGatesSay() {
+// all while the link is down. A wait for the link ends in a connect, which
+// starts the energy count afresh, so the cycle after it answers no request.
+std::optional<CycleWait> ReadPlot::pauseAsTheGatesSay() {
     std::unique_lock lock(m_mutex);
-    return suspendWhile(lock, [](const Gates& g) { return g.reqByWeb; }) &&
-           suspendWhile(lock, [](const Gates& g) { return g.stopReading; });
+    const GateWait request = suspendWhile(lock, [](const Gates& g) { return g.reqByWeb; });
+    if (request == GateWait::Terminated) {
+        return std::nullopt;
+    }
+    const GateWait link = suspendWhile(lock, [](const Gates& g) { return g.stopReading; });
+    if (link == GateWait::Terminated) {
+        return std::nullopt;
+    }
+    const bool answersRequest = request == GateWait::Waited && link == GateWait::Passed;
+    return answersRequest ? CycleWait::Request : CycleWait::Interval;
 }
 
 bool ReadPlot::sleepFor(int intervalMs) {
@@ -86,8 +102,8 @@ void ReadPlot::Execute() {
 
 // A fault in one cycle must not take the program down with the thread; the
 // next cycle tries again, and the watchdog sees cycles still finishing.
-void ReadPlot::runCycle() {
-    runReportingFaults("reading cycle", m_cycle);
+void ReadPlot::runCycle(CycleWait waited) {
+    runReportingFaults("reading cycle", [this, waited] { m_cycle(waited); });
 }
 
 void ReadPlot::runCycles() {
@@ -99,8 +115,9 @@ void ReadPlot::runCycles() {
             return;
         }
     }
+    CycleWait waited = CycleWait::Interval;
     for (;;) {
-        runCycle();
+        runCycle(waited);
         {
             std::lock_guard lock(m_mutex);
             ++m_loopCount;
@@ -111,9 +128,11 @@ void ReadPlot::runCycles() {
         if (!sleepFor(m_gates().intervalMs)) {
             return;
         }
-        if (!pauseAsTheGatesSay()) {
+        const std::optional<CycleWait> pause = pauseAsTheGatesSay();
+        if (!pause) {
             return;
         }
+        waited = *pause;
     }
 }
 

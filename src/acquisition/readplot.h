@@ -1,13 +1,17 @@
 // The reading thread: repeats the measurement cycle, sleeps the measuring
 // interval between cycles, and suspends itself after a cycle when readings
 // are only wanted on a web request or when the link went down. Created
-// suspended; Resume() starts or continues it.
+// suspended; Resume() starts or continues it. Each cycle is told what the
+// thread waited for before it.
 #pragma once
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "acquisition/cyclewait.h"
 
 namespace brevanto {
 
@@ -22,6 +26,8 @@ public:
         int intervalMs = 1000;    // Timer1's interval
     };
 
+    ReadPlot(std::function<void(CycleWait)> cycle, std::function<Gates()> gates);
+    // For a cycle that does not care what the thread waited for.
     ReadPlot(std::function<void()> cycle, std::function<Gates()> gates);
     // Asks the thread to end and waits for it.
     ~ReadPlot();
@@ -43,16 +49,19 @@ public:
     int LoopCount() const;
 
 private:
+    // How a look at one gate ended.
+    enum class GateWait { Passed, Waited, Terminated };
+
     void Execute();
     void runCycles();
-    void runCycle();
+    void runCycle(CycleWait waited);
     // False when termination ended the wait.
     bool sleepFor(int intervalMs);
-    // Both false when termination ended the wait.
-    bool pauseAsTheGatesSay();
-    bool suspendWhile(std::unique_lock<std::mutex>& lock, bool (*asked)(const Gates&));
+    // What the thread waited for; nothing when termination ended the wait.
+    std::optional<CycleWait> pauseAsTheGatesSay();
+    GateWait suspendWhile(std::unique_lock<std::mutex>& lock, bool (*asked)(const Gates&));
 
-    std::function<void()> m_cycle;
+    std::function<void(CycleWait)> m_cycle;
     std::function<Gates()> m_gates;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

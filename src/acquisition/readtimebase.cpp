@@ -11,16 +11,27 @@ std::chrono::seconds ReadTimeBase::longestStepFor(std::chrono::milliseconds meas
 
 void ReadTimeBase::restart() {
     m_counted = m_clock.monotonicNow();
+    m_faultSinceCounted = true;
 }
 
-int ReadTimeBase::successfulRead() {
+void ReadTimeBase::startDay() {
+    m_counted = m_clock.monotonicNow();
+}
+
+void ReadTimeBase::failedRead() {
+    m_faultSinceCounted = true;
+}
+
+int ReadTimeBase::successfulRead(CycleWait waited) {
     const Clock::MonotonicTime now = m_clock.monotonicNow();
+    const bool chosenGap = waited == CycleWait::Request && !m_faultSinceCounted;
+    m_faultSinceCounted = false;
     if (!m_counted) {
         m_counted = now;
         return 0;
     }
     const auto whole = std::chrono::floor<std::chrono::seconds>(now - *m_counted);
-    if (whole > m_longest) {
+    if (whole > m_longest && !chosenGap) {
         // The rest of the gap is dropped: nobody knows what happened in it.
         m_counted = now;
         return static_cast<int>(m_longest.count());

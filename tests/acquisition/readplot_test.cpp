@@ -73,6 +73,48 @@ TEST_F(ReadPlotTest, OnRequestItRunsExactlyOneCyclePerWakeUp) {
     EXPECT_GE(thread.LoopCount(), 10);
 }
 
+// A wake-up after a wait for a request is what lets a reading stand for the
+// whole wait; a cycle after the interval, or after the link came back, is
+// told it waited for nothing of the kind.
+TEST_F(ReadPlotTest, EachCycleIsToldWhetherItAnswersARequest) {
+    std::vector<CycleWait> waits;
+    auto record = [&](CycleWait waited) {
+        {
+            std::lock_guard lock(m_mutex);
+            waits.push_back(waited);
+        }
+        cycle();
+    };
+    auto seen = [&] {
+        std::lock_guard lock(m_mutex);
+        return waits;
+    };
+    setGates({true, false, 0});
+    ReadPlot thread(record, [this] { return gates(); });
+    thread.Resume();  // the connect
+    ASSERT_TRUE(waitUntilSuspendedAfter(thread, 1));
+    thread.Resume();  // a web request
+    ASSERT_TRUE(waitUntilSuspendedAfter(thread, 2));
+    EXPECT_EQ(seen(), (std::vector<CycleWait>{CycleWait::Interval, CycleWait::Request}));
+
+    setGates({true, true, 0});  // the link goes down while the thread waits
+    thread.Resume();            // a request wakes it, but it waits for the link
+    ASSERT_TRUE(waitUntilSuspendedAfter(thread, 2));
+    setGates({true, false, 0});
+    thread.Resume();  // the link is back
+    ASSERT_TRUE(waitUntilSuspendedAfter(thread, 3));
+    EXPECT_EQ(seen().back(), CycleWait::Interval) << "after the link came back";
+
+    setGates({false, false, 0});  // the mode is left: a resumed thread keeps cycling
+    thread.Resume();
+    ASSERT_TRUE(testing::waitUntil([&] { return thread.LoopCount() >= 6; },
+                                   [] { std::this_thread::yield(); }));
+    const std::vector<CycleWait> all = seen();
+    EXPECT_EQ(all[3], CycleWait::Request) << "the wait that leaving the mode ended";
+    EXPECT_EQ(all[4], CycleWait::Interval);
+    EXPECT_EQ(all[5], CycleWait::Interval);
+}
+
 // A thread can be preempted right after a look at its gates. These gates
 // linger a moment after every look that finds the link down, and the connect
 // (StopReading cleared, then Resume) lands inside the first, second or third

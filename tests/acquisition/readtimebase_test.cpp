@@ -62,6 +62,40 @@ TEST(ReadTimeBase, AStepAfterALongSilenceCoversAFewIntervalsAndNoMore) {
     EXPECT_EQ(base.successfulRead(), 300) << "a step as long as the cap is whole";
 }
 
+// Ten minutes between two readings: a wait for a web request counts whole,
+// unless something went wrong after the reading before; a gap the thread did
+// not choose is capped as it always was.
+TEST(ReadTimeBase, AWaitForARequestCountsWholeUnlessAFaultCameBetween) {
+    struct Case {
+        const char* name;
+        void (*inTheGap)(ReadTimeBase&);
+        CycleWait waited;
+        int counted;
+    };
+    const Case cases[] = {
+        {"a wait for a request", [](ReadTimeBase&) {}, CycleWait::Request, 600},
+        {"the interval, overdue", [](ReadTimeBase&) {}, CycleWait::Interval, 300},
+        {"a failed read in the wait", [](ReadTimeBase& b) { b.failedRead(); }, CycleWait::Request,
+         300},
+        {"a connect in the wait", [](ReadTimeBase& b) { b.restart(); }, CycleWait::Request, 300},
+        // The new day counts from midnight, and the wait goes on past it.
+        {"midnight in the wait", [](ReadTimeBase& b) { b.startDay(); }, CycleWait::Request, 600},
+    };
+    for (const Case& c : cases) {
+        testing::ManualClock clock;
+        ReadTimeBase base(clock);
+        base.restart();
+        clock.advance(5s);
+        ASSERT_EQ(base.successfulRead(), 5) << c.name;
+        c.inTheGap(base);
+        clock.advance(10min);
+        EXPECT_EQ(base.successfulRead(c.waited), c.counted) << c.name;
+        clock.advance(10min);
+        EXPECT_EQ(base.successfulRead(CycleWait::Request), 600)
+            << c.name << ": a good reading ends the fault";
+    }
+}
+
 TEST(ReadTimeBase, AConnectOrTheDayChangeStartsAfresh) {
     testing::ManualClock clock;
     ReadTimeBase base(clock);
