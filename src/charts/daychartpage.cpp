@@ -12,7 +12,6 @@ namespace brevanto {
 
 namespace {
 
-constexpr float kDaySeconds = 86400.0F;
 // A longer pause in the readings (the link down) is a gap in the line.
 constexpr float kGapSeconds = 900;
 
@@ -57,8 +56,10 @@ std::string fixed(float value, int decimals = 1) {
     return error == std::errc{} ? std::string(text, end) : std::string("0");
 }
 
-// Each curve cut down to the points a drawing can show, and the axes' tops.
+// Each curve cut down to the points a drawing can show, the axes' tops, and
+// the day they run along: 23, 24 or 25 hours from its start.
 struct Drawing {
+    DayTimeline day;
     std::array<std::vector<ChartPoint>, kDayCurveCount> curves;
     float powerTop = 1;
     float otherTop = 100;
@@ -118,15 +119,18 @@ float highest(const DaySeries& series, bool powerAxis) {
     return top;
 }
 
-float xOf(const Layout& at, float seconds) {
-    return at.left + (at.right - at.left) * std::clamp(seconds / kDaySeconds, 0.0F, 1.0F);
+float xOf(const Layout& at, const DayTimeline& day, float seconds) {
+    const float length = static_cast<float>(day.length());
+    return at.left + (at.right - at.left) * std::clamp(seconds / length, 0.0F, 1.0F);
 }
 
 float yOf(const Layout& at, float value, float top) {
     return at.bottom - (at.bottom - at.top) * std::clamp(value / top, 0.0F, 1.0F);
 }
 
-void drawAxes(std::string& svg, const Layout& at, float powerTop, float otherTop) {
+void drawAxes(std::string& svg, const Layout& at, const Drawing& drawing) {
+    const float powerTop = drawing.powerTop;
+    const float otherTop = drawing.otherTop;
     svg += "<g font-size=\"" + fixed(at.fontSize, 0) + "\" fill=\"#5d4d72\">";
     for (int step = 0; step <= 4; ++step) {
         const float y = at.bottom - (at.bottom - at.top) * static_cast<float>(step) / 4;
@@ -138,13 +142,14 @@ void drawAxes(std::string& svg, const Layout& at, float powerTop, float otherTop
         svg += "<text x=\"" + fixed(at.right + 4) + "\" y=\"" + fixed(y + 4) + "\">" +
                fixed(otherTop * static_cast<float>(step) / 4, 0) + "</text>";
     }
-    const int hourStep = at.width < 600 ? 6 : 3;
-    for (int hour = 0; hour <= 24; hour += hourStep) {
-        const float x = xOf(at, static_cast<float>(hour) * 3600);
+    const double hourStep = at.width < 600 ? 6 * 3600 : 3 * 3600;
+    const DayTimeline& day = drawing.day;
+    for (const TimeMark& mark : roundTimesOfDay(day, 0, day.length(), hourStep)) {
+        const float x = xOf(at, day, static_cast<float>(mark.elapsed));
         svg += "<line x1=\"" + fixed(x) + "\" y1=\"" + fixed(at.top) + "\" x2=\"" + fixed(x) +
                "\" y2=\"" + fixed(at.bottom) + "\" stroke=\"#efe9f6\"/>";
         char label[8];
-        std::snprintf(label, sizeof label, "%02d:00", hour);
+        std::snprintf(label, sizeof label, "%02d:00", static_cast<int>(mark.timeOfDay / 3600));
         svg += "<text x=\"" + fixed(x) + "\" y=\"" + fixed(at.bottom + at.fontSize + 6) +
                "\" text-anchor=\"middle\">" + label + "</text>";
     }
@@ -175,8 +180,8 @@ void drawLegend(std::string& svg, const Layout& at) {
     svg += "</g>";
 }
 
-void drawCurve(std::string& svg, const Layout& at, const std::vector<ChartPoint>& points,
-               const CurveStyle& style, float top) {
+void drawCurve(std::string& svg, const Layout& at, const DayTimeline& day,
+               const std::vector<ChartPoint>& points, const CurveStyle& style, float top) {
     const auto open = [&] {
         svg += "<polyline fill=\"none\" stroke=\"";
         svg += style.colour;
@@ -197,7 +202,7 @@ void drawCurve(std::string& svg, const Layout& at, const std::vector<ChartPoint>
         } else {
             svg += ' ';
         }
-        svg += fixed(xOf(at, point.x));
+        svg += fixed(xOf(at, day, point.x));
         svg += ',';
         svg += fixed(yOf(at, point.y, top));
         previous = point.x;
@@ -209,12 +214,14 @@ void drawCurve(std::string& svg, const Layout& at, const std::vector<ChartPoint>
 
 Drawing deskDrawing(const DaySeries& series) {
     Drawing drawing;
+    drawing.day = series.timeline();
     drawing.powerTop = roundUp(highest(series, true));
     drawing.otherTop = std::max(100.0F, roundUp(highest(series, false)));
     drawing.empty = series.empty();
     for (std::size_t curve = 0; curve < kDayCurveCount; ++curve) {
         drawing.curves[curve] =
-            reduceMinMax(series.seconds, series.values[curve], 0, kDaySeconds, columns(kDesk));
+            reduceMinMax(series.seconds, series.values[curve], 0,
+                         static_cast<float>(drawing.day.length()), columns(kDesk));
     }
     return drawing;
 }
@@ -230,7 +237,7 @@ Drawing phoneDrawing(const Drawing& desk) {
             x.push_back(point.x);
             y.push_back(point.y);
         }
-        points = reduceMinMax(x, y, 0, kDaySeconds, columns(kPhone));
+        points = reduceMinMax(x, y, 0, static_cast<float>(drawing.day.length()), columns(kPhone));
     }
     return drawing;
 }
@@ -245,7 +252,7 @@ std::string renderSvg(const Drawing& drawing, const Layout& at, std::string_view
     svg += "<rect width=\"" + fixed(at.width, 0) + "\" height=\"" + fixed(at.height, 0) +
            "\" fill=\"#faf8fc\"/>";
     drawLegend(svg, at);
-    drawAxes(svg, at, powerTop, otherTop);
+    drawAxes(svg, at, drawing);
     if (drawing.empty) {
         svg += "<text x=\"" + fixed((at.left + at.right) / 2) + "\" y=\"" +
                fixed((at.top + at.bottom) / 2) +
@@ -253,8 +260,8 @@ std::string renderSvg(const Drawing& drawing, const Layout& at, std::string_view
                "No readings for this day yet.</text>";
     }
     for (const CurveStyle& style : kStyles) {
-        drawCurve(svg, at, drawing.curves[static_cast<std::size_t>(style.curve)], style,
-                  onPowerAxis(style.curve) ? powerTop : otherTop);
+        drawCurve(svg, at, drawing.day, drawing.curves[static_cast<std::size_t>(style.curve)],
+                  style, onPowerAxis(style.curve) ? powerTop : otherTop);
     }
     svg += "</svg>";
     return svg;

@@ -1,5 +1,7 @@
 // The day's curves as a web page: one SVG drawn on the server, with no
 // script and no outside file, that fits a phone's width as well as a desk's.
+// Its time axis runs along the series' day, 23 to 25 hours long, labelled
+// with the times of day the clock showed.
 #pragma once
 
 #include <string>

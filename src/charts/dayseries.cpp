@@ -31,7 +31,7 @@ std::optional<int> readNumberPart(std::string_view& text) {
 
 // Hours, minutes and seconds with whatever separator the locale's time
 // uses; an AM/PM time gains its twelve hours.
-std::optional<float> secondsOfDay(std::string_view text) {
+std::optional<int> secondsOfDay(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
     }
@@ -60,7 +60,7 @@ std::optional<float> secondsOfDay(std::string_view text) {
     if (hour > 23 || parts[1] > 59 || parts[2] > 59) {
         return std::nullopt;
     }
-    return static_cast<float>(hour * 3600 + parts[1] * 60 + parts[2]);
+    return hour * 3600 + parts[1] * 60 + parts[2];
 }
 
 float number(std::string_view text) {
@@ -106,17 +106,23 @@ void DaySeries::clear() {
     for (std::vector<float>& curve : values) {
         curve.clear();
     }
+    instants.restart();
+}
+
+void DaySeries::startDay(const DayTimeline& day) {
+    clear();
+    instants = RowInstants(day);
 }
 
 bool DaySeries::addRow(std::span<const std::string_view> cells) {
     if (cells.size() < kRowCells) {
         return false;
     }
-    const std::optional<float> time = secondsOfDay(cells[0]);
+    const std::optional<int> time = secondsOfDay(cells[0]);
     if (!time) {
         return false;
     }
-    seconds.push_back(*time);
+    seconds.push_back(instants.place(*time));
     const float volts = number(cells[kPvInputVoltage]);
     const float amps = number(cells[kPvInputCurrent]);
     values[static_cast<std::size_t>(DayCurve::PvPower)].push_back(volts * amps);
@@ -143,8 +149,9 @@ bool DaySeries::addLine(std::string_view line) {
     return addRow(std::span<const std::string_view>(cells.data(), count));
 }
 
-DaySeriesRead readDaySeries(const std::filesystem::path& file) {
+DaySeriesRead readDaySeries(const std::filesystem::path& file, const DayTimeline& day) {
     DaySeriesRead read;
+    read.series.startDay(day);
     const FileBytes bytes = readSmallFile(file, kMaxDayFileBytes);
     if (bytes.status == FileBytes::Status::Missing) {
         read.problem = "No readings were logged on this day.";

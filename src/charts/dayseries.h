@@ -1,7 +1,8 @@
 // The day's curves as the charts draw them, taken from the basic readings'
 // rows: PV power (PV input voltage times PV input current), battery
 // voltage, output active power and battery capacity, each against the time
-// of day. A test-mode day has 432,000 rows, so a row costs five floats.
+// the row was taken. A test-mode day has 432,000 rows, so a row costs five
+// floats.
 #pragma once
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "charts/rowinstants.h"
 
 namespace brevanto {
 
@@ -25,17 +28,25 @@ const char* dayCurveUnit(DayCurve curve);
 bool onPowerAxis(DayCurve curve);
 
 struct DaySeries {
-    // Seconds since midnight, in the order of the rows.
+    // Seconds from the day's start, in the order of the rows: the time of
+    // day, but on the day the clocks change the time that really passed
+    // (see RowInstants), so an hour that came twice is drawn twice.
     std::vector<float> seconds;
     // One value per row and curve; NaN where a cell holds no number.
     std::array<std::vector<float>, kDayCurveCount> values;
+    // The day's time line and how far its rows have come along it.
+    RowInstants instants;
 
     std::size_t size() const { return seconds.size(); }
     bool empty() const { return seconds.empty(); }
     std::span<const float> curve(DayCurve which) const {
         return values[static_cast<std::size_t>(which)];
     }
+    const DayTimeline& timeline() const { return instants.day(); }
+    // The rows gone; the day stays.
     void clear();
+    // The rows gone, and the next ones are of `day`.
+    void startDay(const DayTimeline& day);
     // A row's cells as the basic table holds them: its time first, then the
     // fifteen readings. A row whose time does not read is left out: false.
     bool addRow(std::span<const std::string_view> cells);
@@ -49,8 +60,8 @@ struct DaySeriesRead {
     std::string problem;
 };
 
-// A day's basic log file. Lines that do not read (a torn last line, a row
-// cut short) are skipped.
-DaySeriesRead readDaySeries(const std::filesystem::path& file);
+// A day's basic log file, of the day `day` describes. Lines that do not read
+// (a torn last line, a row cut short) are skipped.
+DaySeriesRead readDaySeries(const std::filesystem::path& file, const DayTimeline& day = {});
 
 }  // namespace brevanto

@@ -4,10 +4,28 @@
 
 namespace brevanto {
 
-TodaysCurves::TodaysCurves(LogTable& basic) : m_basic(basic) {
+namespace {
+
+const Clock& machineClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
+}  // namespace
+
+TodaysCurves::TodaysCurves(LogTable& basic, const Clock& clock, const TimeZoneRules& zone)
+    : m_basic(basic), m_clock(clock), m_zone(zone) {
     m_generation = basic.rows().generation();
+    m_series.startDay(today());
     follow();
     m_subscription = m_basic.addChangeListener([this] { follow(); });
+}
+
+TodaysCurves::TodaysCurves(LogTable& basic)
+    : TodaysCurves(basic, machineClock(), machineTimeZone()) {}
+
+DayTimeline TodaysCurves::today() const {
+    return dayTimelineOf(m_clock.now().date, m_zone);
 }
 
 // Only the rows added since the last call are read; a table emptied (the
@@ -16,10 +34,13 @@ void TodaysCurves::follow() {
     const DayTable& rows = m_basic.rows();
     const std::size_t count = rows.rowCount();
     bool changed = false;
+    const bool restarted = rows.generation() != m_generation || count < m_rowsTaken;
+    // The zone's rules are looked up before the lock is taken.
+    const DayTimeline day = restarted ? today() : DayTimeline{};
     {
         std::lock_guard lock(m_mutex);
-        if (rows.generation() != m_generation || count < m_rowsTaken) {
-            m_series.clear();
+        if (restarted) {
+            m_series.startDay(day);
             m_rowsTaken = 0;
             m_generation = rows.generation();
             changed = true;

@@ -1,13 +1,16 @@
 // Today's curves, following the basic table as rows come and as it is
 // emptied at the day change. The window reads them on the main thread; the
 // web page's connection threads read them under the lock, so a page never
-// waits for the main thread.
+// waits for the main thread. The rows of a table start on the day the
+// clock shows as they start, under the zone's rules for that day.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 
 #include "charts/dayseries.h"
+#include "charts/timezonerules.h"
+#include "platform/clock.h"
 #include "platform/listeners.h"
 #include "store/logtable.h"
 
@@ -15,7 +18,9 @@ namespace brevanto {
 
 class TodaysCurves {
 public:
-    // Main thread; the table must outlive this.
+    // Main thread; the table, the clock and the zone must outlive this.
+    TodaysCurves(LogTable& basic, const Clock& clock, const TimeZoneRules& zone);
+    // With the machine's clock and time zone.
     explicit TodaysCurves(LogTable& basic);
     TodaysCurves(const TodaysCurves&) = delete;
     TodaysCurves& operator=(const TodaysCurves&) = delete;
@@ -33,8 +38,11 @@ public:
 
 private:
     void follow();
+    DayTimeline today() const;
 
     LogTable& m_basic;
+    const Clock& m_clock;
+    const TimeZoneRules& m_zone;
     mutable std::mutex m_mutex;
     DaySeries m_series;
     std::size_t m_rowsTaken = 0;

@@ -118,10 +118,14 @@ void DayChart::todayChanged() {
     }
 }
 
+// The axis runs along the shown day, 23 to 25 hours long.
 void DayChart::draw() {
+    m_time->setDay(m_day ? m_day->series.timeline()
+                         : m_today.read([](const DaySeries& today) { return today.timeline(); }));
     if (!m_zoomed) {
-        m_drawnStretch = {0, TimeOfDayAxis::kDaySeconds};
-        m_time->setRange(0, TimeOfDayAxis::kDaySeconds);
+        const double length = m_time->day().length();
+        m_drawnStretch = {0, length};
+        m_time->setRange(0, length);
     }
     if (m_day) {
         drawSeries(m_day->series);

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include "charts/dayseries.h"
+#include "charts/daytimeline.h"
 #include "charts/logcalendar.h"
 #include "charts/monthenergy.h"
 #include "store/logtree.h"
@@ -127,7 +128,9 @@ void TGraphics::showPickedDay() {
         m_dayChart->showToday(title);
         return;
     }
-    m_dayChart->showDay(title, readDaySeries(m_hub.workingDirectory() / basicLogFile(*day)));
+    // The rows were stamped by this machine's clock, under its zone's rules.
+    m_dayChart->showDay(title, readDaySeries(m_hub.workingDirectory() / basicLogFile(*day),
+                                             dayTimelineOf(*day, machineTimeZone())));
 }
 
 void TGraphics::showPickedMonth() {

@@ -1,6 +1,7 @@
 #include "ui/timeofdayaxis.h"
 
 #include <cmath>
+#include <vector>
 
 namespace brevanto {
 
@@ -16,8 +17,15 @@ constexpr double kSteps[] = {1,   2,   5,    10,   15,   30,    60,    120,  300
 TimeOfDayAxis::TimeOfDayAxis(QObject* parent) : QCategoryAxis(parent) {
     setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     connect(this, &QValueAxis::rangeChanged, this, &TimeOfDayAxis::relabel);
-    setRange(0, kDaySeconds);
-    relabel(0, kDaySeconds);
+    setRange(0, m_day.length());
+    relabel(0, m_day.length());
+}
+
+void TimeOfDayAxis::setDay(const DayTimeline& day) {
+    if (day != m_day) {
+        m_day = day;
+        relabel(min(), max());
+    }
 }
 
 double TimeOfDayAxis::step(double span) {
@@ -40,19 +48,22 @@ QString TimeOfDayAxis::label(double seconds, double step) {
            QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The categories are only where the labels go: one per round time shown.
+// The categories are only where the labels go: one per round time shown,
+// none past either end of the day. A category's label must be its own, so
+// the second pass of a repeated hour gets a blank after its times.
 void TimeOfDayAxis::relabel(qreal min, qreal max) {
     for (const QString& old : categoriesLabels()) {
         remove(old);
     }
     const double gap = step(max - min);
-    const double first = std::ceil(min / gap) * gap;
-    setStartValue(first - gap);
-    for (double at = first; at <= max + gap / 1000; at += gap) {
-        // Panned past either end of the day: no times that do not exist.
-        if (at >= 0 && at <= kDaySeconds) {
-            append(label(at, gap), at);
+    const std::vector<TimeMark> marks = roundTimesOfDay(m_day, min, max, gap);
+    setStartValue(marks.empty() ? min : marks.front().elapsed - gap);
+    for (const TimeMark& mark : marks) {
+        QString text = label(mark.timeOfDay, gap);
+        while (categoriesLabels().contains(text)) {
+            text += QLatin1Char(' ');
         }
+        append(text, mark.elapsed);
     }
 }
 

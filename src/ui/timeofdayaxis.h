@@ -1,9 +1,14 @@
 // The day charts' time axis: labels at round times of day ("00:00" to
 // "24:00"), as close together as the shown stretch of the day allows, so a
-// zoom into a few minutes still reads as times and not as seconds.
+// zoom into a few minutes still reads as times and not as seconds. The axis
+// runs along the day as it really passed: on the day the clocks go back it
+// is 25 hours long and the repeated hour's times are labelled twice, on the
+// day they go forward 23 hours long without the skipped hour's.
 #pragma once
 
 #include <QCategoryAxis>
+
+#include "charts/daytimeline.h"
 
 namespace brevanto {
 
@@ -11,10 +16,12 @@ class TimeOfDayAxis : public QCategoryAxis {
     Q_OBJECT
 
 public:
-    static constexpr double kDaySeconds = 24 * 3600;
-
-    // The whole day at first.
+    // An ordinary day, the whole of it at first.
     explicit TimeOfDayAxis(QObject* parent = nullptr);
+
+    // The day the axis runs along; the shown stretch stays as it is.
+    void setDay(const DayTimeline& day);
+    const DayTimeline& day() const { return m_day; }
 
     // "HH:mm", or "HH:mm:ss" when labels are less than a minute apart.
     static QString label(double seconds, double step);
@@ -23,6 +30,8 @@ public:
 
 private:
     void relabel(qreal min, qreal max);
+
+    DayTimeline m_day;
 };
 
 }  // namespace brevanto

@@ -4,9 +4,13 @@
 
 #include <cstdio>
 #include <optional>
+#include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "charts/daytimeline.h"
+#include "onechangezone.h"
 #include "support/childprocess.h"
 #include "support/tempdir.h"
 
@@ -54,6 +58,75 @@ TEST(DayChartPage, IsWellFormedAndBreaksALineWhereTheReadingsPaused) {
         << "two stretches for each of four curves";
     EXPECT_EQ(count(page, "<svg"), 2u) << "one for a desk, one for a phone";
     EXPECT_EQ(page.find("No readings"), std::string::npos);
+}
+
+std::string timeText(int minuteOfDay) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d:%02d:00", minuteOfDay / 60, minuteOfDay % 60);
+    return time;
+}
+
+// The x of every point of every line of the drawing, line by line.
+std::vector<std::vector<float>> linesXs(const std::string& svg) {
+    std::vector<std::vector<float>> lines;
+    const std::string start = "points=\"";
+    for (std::size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at)) {
+        at += start.size();
+        std::istringstream points(svg.substr(at, svg.find('"', at) - at));
+        std::vector<float>& xs = lines.emplace_back();
+        float x = 0;
+        float y = 0;
+        char comma = 0;
+        while (points >> x >> comma >> y) {
+            xs.push_back(x);
+        }
+    }
+    return lines;
+}
+
+// A row a minute from 01:00 to 04:00 on the day the clock goes back at
+// 03:00: the rows of 02:00 to 02:59 are written twice.
+TEST(DayChartPage, TheRepeatedHourIsDrawnTwiceSideBySide) {
+    const testing::OneChangeZone zone = testing::europeFallingBack();
+    DaySeries series;
+    series.startDay(dayTimelineOf(testing::kFallBackDay, zone));
+    std::vector<int> minutes;
+    for (int minute = 60; minute < 180; ++minute) {
+        minutes.push_back(minute);
+    }
+    for (int minute = 120; minute <= 240; ++minute) {
+        minutes.push_back(minute);
+    }
+    for (const int minute : minutes) {
+        ASSERT_TRUE(series.addLine(timeText(minute) + kRowTail));
+    }
+    const std::vector<std::vector<float>> lines = linesXs(renderDayChartSvg(series));
+    ASSERT_EQ(lines.size(), 4u) << "one unbroken line for each curve";
+    for (const std::vector<float>& xs : lines) {
+        ASSERT_EQ(xs.size(), minutes.size());
+        for (std::size_t i = 1; i < xs.size(); ++i) {
+            ASSERT_GT(xs[i], xs[i - 1]) << "point " << i << " drawn over an earlier one";
+        }
+        // The plot runs from 64 to 736 over the day's 25 hours.
+        EXPECT_NEAR(xs.front(), 64 + 672.0 * 1 / 25, 0.06);
+        EXPECT_NEAR(xs.back(), 64 + 672.0 * 5 / 25, 0.06) << "04:00, five hours after midnight";
+    }
+}
+
+// The clock goes on from 02:00 to 03:00: an hour of the clock without
+// rows, but no time went by.
+TEST(DayChartPage, TheSkippedHourLeavesNoGap) {
+    DaySeries series;
+    series.startDay(dayTimelineOf(testing::kSpringDay, testing::europeSpringingForward()));
+    for (int minute = 60; minute < 240; ++minute) {
+        if (minute < 120 || minute >= 180) {
+            series.addLine(timeText(minute) + kRowTail);
+        }
+    }
+    const std::vector<std::vector<float>> lines = linesXs(renderDayChartSvg(series));
+    ASSERT_EQ(lines.size(), 4u) << "one unbroken line for each curve";
+    EXPECT_NEAR(lines[0].back(), 64 + 672.0 * (3 - 1.0 / 60) / 23, 0.06)
+        << "03:59 on a 23-hour day";
 }
 
 TEST(DayChartPage, SaysSoWhenThereAreNoReadings) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "onechangezone.h"
+#include "support/manualclock.h"
+
 namespace brevanto {
 namespace {
 
@@ -43,6 +46,29 @@ TEST(TodaysCurves, FollowsTheRowsAsTheyComeAndStartsAgainWhenEmptied) {
     table.changed();
     EXPECT_EQ(curves.read([](const DaySeries& s) { return s.seconds; }),
               (std::vector<float>{21600, 21601}));
+}
+
+// The day the clocks go back, then the day after it: the curves take each
+// day's rules as its rows start.
+TEST(TodaysCurves, PlaceTheRowsOnTheDayTheClockShowsAsTheyStart) {
+    testing::ManualClock clock({testing::kFallBackDay, {0, 0, 0, 0}});
+    const testing::OneChangeZone zone = testing::europeFallingBack();
+    LogTable table(16, "VariablesList");
+    addRow(table, "02:59:59", "100");
+    TodaysCurves curves(table, clock, zone);
+    addRow(table, "02:00:00", "100");
+    EXPECT_EQ(curves.read([](const DaySeries& s) { return s.seconds; }),
+              (std::vector<float>{10799, 10800}))
+        << "the second pass of 02:00";
+    EXPECT_EQ(curves.read([](const DaySeries& s) { return s.timeline().length(); }), 90000);
+
+    clock.set({{2024, 10, 28}, {0, 0, 0, 0}});
+    table.empty();
+    addRow(table, "02:59:59", "100");
+    addRow(table, "02:00:00", "100");
+    EXPECT_EQ(curves.read([](const DaySeries& s) { return s.seconds; }),
+              (std::vector<float>{10799, 7200}))
+        << "an ordinary day: a clock set back is only that";
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // as the sampling adds them, and files that do not read.
 #include "ui/tgraphics.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
@@ -31,6 +36,32 @@ std::string basicRow(const std::string& time) {
     return time + ",230.1,49.9,52.4,1.2,26.8,100,2,0,50.0,230.0,460,368,9,38,380\r\n";
 }
 
+// The machine's time zone while a test runs: the chart takes a day's rules
+// from it, as the clock that stamped the rows did.
+class MachineZone {
+public:
+    explicit MachineZone(const char* name) {
+        if (const char* zone = std::getenv("TZ")) {
+            m_saved = zone;
+        }
+        setenv("TZ", name, 1);
+        tzset();
+    }
+    ~MachineZone() {
+        if (m_saved) {
+            setenv("TZ", m_saved->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    MachineZone(const MachineZone&) = delete;
+    MachineZone& operator=(const MachineZone&) = delete;
+
+private:
+    std::optional<std::string> m_saved;
+};
+
 class TGraphicsTest : public testing::FormFixture {
 protected:
     void open() {
@@ -51,6 +82,16 @@ protected:
     }
     QString note(const char* chart) { return part<ZoomChartView>(chart)->note(); }
     QLineSeries& curve(DayCurve which) { return graphics->dayChart().series(which); }
+    QCategoryAxis& timeAxis() {
+        auto* view = part<ZoomChartView>("DayChart");
+        return *qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).front());
+    }
+    void pickDay(const LocalDate& day) {
+        auto* days = part<QComboBox>("DayPicker");
+        const int index = days->findData(QDate(day.year, day.month, day.day));
+        ASSERT_GT(index, 0);
+        days->setCurrentIndex(index);
+    }
     void pickMonth(int year, int month) {
         part<QDateEdit>("MonthPicker")->setDate(QDate(year, month, 1));
     }
@@ -156,6 +197,60 @@ TEST_F(TGraphicsTest, TodaysCurvesFollowTheRowsAsTheyComeAndRedrawOnceForABurst)
     ASSERT_TRUE(spinUntil([&] { return curve(DayCurve::PvPower).count() == 4; }));
     EXPECT_EQ(curve(DayCurve::BatteryVoltage).at(3), QPointF(14 * 3600 + 2 * 60 + 14, 26.8f));
     EXPECT_EQ(redraws.count(), 2);
+}
+
+// In Rome in 2014 the clocks went back from 03:00 to 02:00 on 26 October
+// and on from 02:00 to 03:00 on 30 March. The first five hours of each
+// day, zoomed into, are labelled with the times the clock showed.
+TEST_F(TGraphicsTest, TheDaysTheClocksChangeRunAlongTheTimeThatReallyPassed) {
+    const MachineZone rome("Europe/Rome");
+    const struct {
+        const char* name;
+        LocalDate day;
+        std::vector<std::string> times;
+        std::vector<double> placed;
+        double length;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"clocks back",
+         {2014, 10, 26},
+         {"01:59:00", "02:00:00", "02:59:00", "02:00:00", "02:59:00", "03:00:00"},
+         {7140, 7200, 10740, 10800, 14340, 14400},
+         25 * 3600,
+         {"00:00", "01:00", "02:00", "02:00 ", "03:00", "04:00"}},
+        {"clocks forward",
+         {2014, 3, 30},
+         {"01:59:00", "03:00:00", "03:01:00"},
+         {7140, 7200, 7260},
+         23 * 3600,
+         {"00:00", "01:00", "03:00", "04:00", "05:00", "06:00"}},
+    };
+    for (const auto& each : cases) {
+        std::string rows;
+        for (const std::string& time : each.times) {
+            rows += basicRow(time);
+        }
+        writeLog(basicLogFile(each.day), rows);
+    }
+    open();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        pickDay(each.day);
+        std::vector<double> placed;
+        for (const QPointF& point : curve(DayCurve::PvPower).points()) {
+            placed.push_back(point.x());
+        }
+        EXPECT_EQ(placed, each.placed);
+        EXPECT_EQ(timeAxis().max(), each.length);
+        timeAxis().setRange(0, 5 * 3600);
+        std::vector<std::string> labels;
+        for (const QString& label : timeAxis().categoriesLabels()) {
+            labels.push_back(label.toStdString());
+        }
+        EXPECT_EQ(labels, each.labels);
+        part<ZoomChartView>("DayChart")->resetZoom();
+        EXPECT_EQ(timeAxis().max(), each.length);
+    }
 }
 
 // A sample a second for the whole day, with one spike of 6 kW at noon.
