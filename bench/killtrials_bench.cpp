@@ -1,6 +1,7 @@
 // Kill trials: the built program, headless and connected to the simulator,
 // ended with SIGKILL at random moments: while it runs, across midnight under
-// libfaketime, and while a timer form's settings are being saved. After each
+// libfaketime, with its clock stepped back across midnight (NTP correcting a
+// clock that ran ahead), and while a timer form's settings are being saved. After each
 // kill every file under Log/ and the INI file must be whole (its old or its
 // new content), no line written before may be missing, and the next start
 // must carry on the same day's files. Prints the trials survived and, from
@@ -22,6 +23,7 @@
 #include "support/childprocess.h"
 #include "support/freeport.h"
 #include "support/simprocess.h"
+#include "support/steppedclock.h"
 #include "support/tempdir.h"
 #include "support/waituntil.h"
 
@@ -31,7 +33,6 @@ namespace fs = std::filesystem;
 using namespace brevanto::testing;
 using namespace std::chrono_literals;
 
-constexpr const char* kLibFaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
 // How many trials, and how long a running trial may last before its kill:
 // past a minute, the checkpoints have come at least once.
 int gTrials = 100;
@@ -151,6 +152,7 @@ public:
         for (int trial = 0; trial < gTrials; ++trial) {
             const int kind = trial % 10;
             const std::string wrong = kind == 3   ? saveTrial(trial)
+                                      : kind == 5 ? clockStepTrial()
                                       : kind == 7 ? midnightTrial()
                                                   : runningTrial();
             if (wrong.empty()) {
@@ -169,8 +171,9 @@ public:
 
         std::printf(
             "kill trials: %d of %d survived (%d while running, %d across midnight under "
-            "libfaketime, %d during a settings save)%s%s\n",
-            m_survived, gTrials, gTrials * 8 / 10, gTrials / 10, gTrials / 10,
+            "libfaketime, %d with the clock stepped back across midnight, %d during a settings "
+            "save)%s%s\n",
+            m_survived, gTrials, gTrials * 7 / 10, gTrials / 10, gTrials / 10, gTrials / 10,
             wrong.empty() ? "" : "; the last clean run: ", wrong.c_str());
         if (!m_lost.empty()) {
             double sum = 0;
@@ -212,6 +215,7 @@ private:
         if (!m_prepared) {
             prepare(m_folder.path(), m_port);
             prepare(m_midnight.path(), unusedPort());
+            prepare(m_stepped.path(), unusedPort());
             m_prepared = true;
         }
     }
@@ -262,6 +266,22 @@ private:
         return damage(before, filesIn(m_midnight.path()));
     }
 
+    // Ahead across midnight, stepped back before it, and killed before or
+    // after the true midnight: each day change lands in a day the trials
+    // before have logged, whose lines must all stay.
+    std::string clockStepTrial() {
+        ensurePrepared();
+        const Files before = filesIn(m_stepped.path());
+        m_steppedClock.stepTo("2015-04-01 00:00:02");
+        ChildProcess program = start(m_stepped.path(), m_steppedClock.environment());
+        std::this_thread::sleep_for(std::chrono::milliseconds(uniform(2000, 5000)));
+        m_steppedClock.stepTo("2015-03-31 23:59:57");
+        std::this_thread::sleep_for(std::chrono::milliseconds(uniform(1000, 6000)));
+        program.sendSignal(SIGKILL);
+        program.waitForExit();
+        return damage(before, filesIn(m_stepped.path()));
+    }
+
     // A timer form saves the settings; the kill comes within moments of it.
     std::string saveTrial(int trial) {
         ensurePrepared();
@@ -293,6 +313,8 @@ private:
     SimProcess m_sim;
     TempDir m_folder;
     TempDir m_midnight;
+    TempDir m_stepped;
+    SteppedClock m_steppedClock{"2015-04-01 00:00:02"};
     int m_port = unusedPort();
     bool m_prepared = false;
     std::mt19937 m_random;

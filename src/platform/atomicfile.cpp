@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/filesync.h"
+
 namespace brevanto {
 namespace {
 
@@ -15,18 +17,6 @@ mode_t modeForNewFile(const std::filesystem::path& target, mode_t mode, bool res
         return existing.st_mode & 07777;
     }
     return mode;
-}
-
-void syncDirectoryOf(const std::filesystem::path& target) {
-    auto directory = target.parent_path();
-    if (directory.empty()) {
-        directory = ".";
-    }
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/faultreport.h"
+#include "platform/filesync.h"
 
 namespace brevanto {
 namespace {
@@ -33,18 +34,41 @@ BackgroundFileWriter::~BackgroundFileWriter() {
     m_thread.join();
 }
 
+BackgroundFileWriter::Job* BackgroundFileWriter::waiting(Job::Kind kind,
+                                                         const std::filesystem::path& path) {
+    const auto found = std::find_if(m_queue.begin(), m_queue.end(), [&](const Job& job) {
+        return job.kind == kind && job.path == path;
+    });
+    return found == m_queue.end() ? nullptr : &*found;
+}
+
 void BackgroundFileWriter::replace(std::filesystem::path path, std::string bytes, Done done) {
     std::lock_guard lock(m_mutex);
-    const auto waiting = std::find_if(m_queue.begin(), m_queue.end(),
-                                      [&path](const Job& job) { return job.path == path; });
-    if (waiting != m_queue.end()) {
-        waiting->bytes = std::move(bytes);
+    if (Job* job = waiting(Job::Kind::Replace, path)) {
+        job->bytes = std::move(bytes);
         if (done) {
-            waiting->done.push_back(std::move(done));
+            job->done.push_back(std::move(done));
         }
         return;
     }
-    Job job{std::move(path), std::move(bytes), {}};
+    Job job{Job::Kind::Replace, std::move(path), std::move(bytes), false, {}};
+    if (done) {
+        job.done.push_back(std::move(done));
+    }
+    m_queue.push_back(std::move(job));
+    m_changed.notify_all();
+}
+
+void BackgroundFileWriter::sync(std::filesystem::path path, bool name, Done done) {
+    std::lock_guard lock(m_mutex);
+    if (Job* job = waiting(Job::Kind::Sync, path)) {
+        job->name = job->name || name;
+        if (done) {
+            job->done.push_back(std::move(done));
+        }
+        return;
+    }
+    Job job{Job::Kind::Sync, std::move(path), {}, name, {}};
     if (done) {
         job.done.push_back(std::move(done));
     }
@@ -73,7 +97,8 @@ void BackgroundFileWriter::serve() {
             m_queue.pop_front();
             m_writing = true;
         }
-        finish(job, writeWhole(job.path, job.bytes));
+        finish(job, job.kind == Job::Kind::Sync ? syncFileData(job.path, job.name)
+                                                : writeWhole(job.path, job.bytes));
     }
 }
 

@@ -3,7 +3,8 @@
 // (AtomicFile): after a crash it is either the old one or the new one. Files
 // are written in the order they were handed over; a file handed over again
 // before its earlier bytes were written is written once, with the newest,
-// in the place the earlier one held in the queue.
+// in the place the earlier one held in the queue. Files appended elsewhere
+// are synced here too, in the same order.
 #pragma once
 
 #include <condition_variable>
@@ -34,6 +35,10 @@ public:
     // once the file is written or has failed; a replace superseded by a
     // newer one of the same path is told the newer one's outcome. Any thread.
     void replace(std::filesystem::path path, std::string bytes, Done done = {});
+    // Queues an fdatasync of `path`, which is appended to elsewhere, and of
+    // its folder with `name` (a file created since its last sync). A sync
+    // already waiting for the same file takes this one in.
+    void sync(std::filesystem::path path, bool name, Done done = {});
     // Returns once everything queued before the call is on the disk or has
     // failed, and its `done` is posted. Whoever writes one of these files
     // directly drains first, so an older queued copy can never overwrite
@@ -42,10 +47,15 @@ public:
 
 private:
     struct Job {
+        enum class Kind { Replace, Sync };
+        Kind kind = Kind::Replace;
         std::filesystem::path path;
         std::string bytes;
+        bool name = false;
         std::vector<Done> done;
     };
+    // A job of `kind` for `path` that waits in the queue, to merge into.
+    Job* waiting(Job::Kind kind, const std::filesystem::path& path);
     void serve();
     void finish(Job& job, bool written);
 

@@ -52,16 +52,29 @@ EnergyLine Scheduler::energyLine() const {
             values.TotalLine};
 }
 
-void Scheduler::dayChangeIfDue(const LocalDateTime& now) {
+void Scheduler::dayChangeIfDue(const LocalDateTime& now, const LocalDateTime& before) {
     // The whole date: a link that was down from 5 March to 5 April must not
     // write April's rows into March's file.
-    if (now.date != m_logDate) {
-        dayChange(now);
+    if (now.date == m_logDate) {
+        return;
+    }
+    const bool back = now.date < m_logDate;
+    dayChange(now);
+    if (back) {
+        // In the journal of the day it went back to, once.
+        m_services.events.WriteEvent(EventLevel::Warning,
+                                     "Clock went back from " +
+                                         m_services.format.formatDateTime(before) + " to " +
+                                         m_services.format.formatDateTime(now) + ".");
     }
 }
 
 // Every write, reset and mail in its order. A file that cannot be written
-// is reported by its log; the day change completes all the same.
+// is reported by its log, and what it held stays owed to it; the day change
+// completes all the same. The new day may already have files (a clock
+// stepped back, or forward into a day a run before this one logged): they
+// are read back as at start-up, so the day continues and no file is
+// replaced with less than it held.
 void Scheduler::dayChange(const LocalDateTime& now) {
     DailyData& daily = m_parts.daily;
     const TDati& live = settings();
@@ -73,10 +86,11 @@ void Scheduler::dayChange(const LocalDateTime& now) {
         if (now.date.year != m_logDate.year || now.date.month != m_logDate.month) {
             daily.energy().Name(now.date);
         }
+        const DayEnergy counted = daily.energy().counted(now.date).value_or(DayEnergy{});
         ComputedValues& values = m_parts.acquisition.computed();
-        values.SolarEnergy = 0;
-        values.LineEnergyApp = 0;
-        values.LineEnergyAct = 0;
+        values.SolarEnergy = counted.solar;
+        values.LineEnergyApp = counted.lineApp;
+        values.LineEnergyAct = counted.lineAct;
         daily.energy().empty();
     }
     if (live.logBasic) {
@@ -86,7 +100,7 @@ void Scheduler::dayChange(const LocalDateTime& now) {
                                   m_services.root / daily.basic().currentPath());
         }
         daily.basic().Name(now.date);
-        daily.basic().empty();
+        daily.basic().Load(live.basicLabels);
     }
     if (live.logComputed) {
         daily.computed().Write();
@@ -95,9 +109,11 @@ void Scheduler::dayChange(const LocalDateTime& now) {
                                   m_services.root / daily.computed().currentPath());
         }
         daily.computed().Name(now.date);
+        daily.computed().Load(live.computedLabels);
+    } else {
+        // Emptied even when it is not written, or it would grow for months.
+        daily.computed().empty();
     }
-    // Emptied even when it is not written, or it would grow for months.
-    daily.computed().empty();
     daily.totals().Write(
         {m_parts.acquisition.computed().TotalSolar, m_parts.acquisition.computed().TotalLine},
         now.date);
@@ -111,9 +127,7 @@ void Scheduler::dayChange(const LocalDateTime& now) {
                               {});
     }
     if (live.logEvent) {
-        m_parts.eventLog.SaveEventLog();
-        m_parts.eventLog.NameEventFile();
-        m_parts.eventList.clear();
+        m_parts.eventLog.startDay();
     }
     m_logDate = now.date;
     m_parts.acquisition.restartEnergyCount();
@@ -126,12 +140,21 @@ void Scheduler::TimerCheckpointTimer() {
     }
     DailyData& daily = m_parts.daily;
     const ComputedValues& values = m_parts.acquisition.computed();
+    // The rows appended since the last checkpoint reach the disk with it.
+    daily.rows().retry();
+    daily.rows().sync(daily.writer());
     daily.totals().checkpoint({values.TotalSolar, values.TotalLine}, m_services.clock.now().date);
     if (settings().logEnergy) {
         daily.energy().checkpoint(energyLine());
     }
     if (settings().logEvent) {
         m_parts.eventLog.checkpoint(daily.writer());
+    }
+}
+
+void Scheduler::writeJournalAtClose() {
+    if (settings().logEvent) {
+        m_parts.eventLog.SaveEventLog();
     }
 }
 

@@ -24,6 +24,7 @@ void Scheduler::TimerTimer() {
         return;
     }
     const LocalDateTime tick = m_services.clock.now();
+    const LocalDateTime before{m_tickDate, m_tickTime};
     m_hooks.showClock();
     m_prevTickTime = m_tickTime;
     m_tickTime = tick.time;
@@ -32,7 +33,7 @@ void Scheduler::TimerTimer() {
     m_parts.connection.ReconnectWatchdog();
     outputTimerA();
     const LocalDateTime now = m_services.clock.now();
-    dayChangeIfDue(now);
+    dayChangeIfDue(now, before);
     reportModeSwitch(now);
     reportLineFault(now);
     m_parts.connection.setLastLoopCount(m_parts.acquisition.loopCount());
@@ -135,7 +136,7 @@ LocalDateTime Scheduler::SampleLogRows() {
     }
     // A row taken just after midnight, before the tick has seen the new
     // day, belongs to the new day's file.
-    dayChangeIfDue(now);
+    dayChangeIfDue(now, {m_tickDate, m_tickTime});
     const std::string time = m_services.format.formatTime(now.time);
     const std::string date = m_services.format.formatDate(now.date);
     const DisplayTexts& shown = m_hooks.shownTexts();

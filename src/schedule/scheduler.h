@@ -66,6 +66,9 @@ public:
     // The close-time writes, each as its [LogIn] setting says, then the
     // totals. Queued checkpoints land first.
     void writeAtClose();
+    // The journal once more, for lines written after writeAtClose (the mails
+    // the close could not send).
+    void writeJournalAtClose();
 
     // AutoConnect: the first sample after connecting sends the window to
     // the tray. The window listens.
@@ -78,7 +81,8 @@ public:
 
 private:
     // The day change, when the date (the whole date) is not the open files'.
-    void dayChangeIfDue(const LocalDateTime& now);
+    // `before` is the tick before this one, for a clock that went back.
+    void dayChangeIfDue(const LocalDateTime& now, const LocalDateTime& before);
     void dayChange(const LocalDateTime& now);
     void outputTimerA();
     void reportModeSwitch(const LocalDateTime& now);

@@ -15,14 +15,17 @@ class DailyData {
 public:
     explicit DailyData(const Services& services)
         : m_writer(services.mainThread),
-          m_basic(basicLogKind(), services),
-          m_computed(computedLogKind(), services),
+          m_rows(services.events, services.root),
+          m_basic(basicLogKind(), services, m_rows),
+          m_computed(computedLogKind(), services, m_rows),
           m_energy(services, m_writer),
           m_totals(services, m_writer) {}
     DailyData(const DailyData&) = delete;
     DailyData& operator=(const DailyData&) = delete;
 
     BackgroundFileWriter& writer() { return m_writer; }
+    // The rows of both day's logs on their way to the disk.
+    RowAppender& rows() { return m_rows; }
     DayLog& basic() { return m_basic; }
     DayLog& computed() { return m_computed; }
     const DayLog& computed() const { return m_computed; }
@@ -32,6 +35,7 @@ public:
 private:
     // First, so it is the last to go: the others hand it their files.
     BackgroundFileWriter m_writer;
+    RowAppender m_rows;
     DayLog m_basic;
     DayLog m_computed;
     EnergyLog m_energy;

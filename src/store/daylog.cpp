@@ -1,15 +1,13 @@
 #include "store/daylog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/atomicfile.h"
+#include "platform/numberformat.h"
 #include "store/filebytes.h"
+#include "store/tornrecord.h"
 
 namespace brevanto {
 namespace {
@@ -18,14 +16,13 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Rows go to the file in chunks of this size rather than one write each.
 constexpr std::size_t kWriteChunk = 1024 * 1024;
 
-// Lines end in CR LF or LF; empty ones are skipped. True when bytes follow
-// the last line end: a line torn by a power cut.
-bool addLines(DayTable& rows, std::string_view text) {
+// Lines end in CR LF or LF; empty ones are skipped.
+void addLines(DayTable& rows, std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
-            return start < text.size();
+            return;
         }
         std::string_view line = text.substr(start, end - start);
         if (line.ends_with('\r')) {
@@ -54,28 +51,15 @@ bool writeRows(const DayTable& rows, ByteSink& sink) {
     return chunk.empty() || sink.write(chunk);
 }
 
-// No fsync: a sample a second must stay cheap, and the atomic rewrites at
-// the day change and at the end are what make the file durable.
-void appendLine(const std::filesystem::path& path, std::string_view line) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return;
-    }
-    std::string bytes;
-    bytes.reserve(line.size() + kLineEnd.size());
-    bytes.append(line).append(kLineEnd);
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            break;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    ::close(fd);
+// A row every sample writes has every column, and its last cell is a
+// reading, or "---" before the first: a line cut short has fewer cells, or
+// ends in a part of a number.
+bool isWholeRow(std::string_view line, int columns) {
+    const auto cells = static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1;
+    const std::size_t lastComma = line.find_last_of(',');
+    const std::string_view last =
+        lastComma == std::string_view::npos ? line : line.substr(lastComma + 1);
+    return cells == columns && (parseNumber(last).has_value() || last == "---");
 }
 
 }  // namespace
@@ -105,12 +89,23 @@ const DayLogKind& computedLogKind() {
 }
 
 DayLog::DayLog(const DayLogKind& kind, const Services& services)
-    : m_kind(kind), m_services(services), m_table(kind.columns, kind.designCaption) {}
+    : m_kind(kind),
+      m_services(services),
+      m_table(kind.columns, kind.designCaption),
+      m_ownAppender(std::make_unique<RowAppender>(services.events, services.root)),
+      m_appender(*m_ownAppender) {}
+
+DayLog::DayLog(const DayLogKind& kind, const Services& services, RowAppender& appender)
+    : m_kind(kind),
+      m_services(services),
+      m_table(kind.columns, kind.designCaption),
+      m_appender(appender) {}
 
 void DayLog::Name(const LocalDate& today) {
     const std::string date = dayMonthYear(today);
     m_path = nameLogFile(m_services.root, m_kind.tree, today, m_kind.filePrefix + date + ".csv",
                          m_kind.fallbackPrefix + date + ".csv", m_services.prompts);
+    m_unreadable = false;
 }
 
 void DayLog::setHeader(std::span<const std::string> valueTitles) {
@@ -134,17 +129,21 @@ void DayLog::addRow(std::string_view time, std::string_view date,
     m_table.addRow(cells, caption, m_table.rows().rowCount() + 1);
     if (file == RowFile::Append && !m_path.empty()) {
         const DayTable& rows = m_table.rows();
-        appendLine(m_services.root / m_path, rows.line(rows.rowCount() - 1));
+        m_appender.append(m_path, std::string(rows.line(rows.rowCount() - 1)));
     }
 }
 
 bool DayLog::Write() {
-    if (m_path.empty()) {
+    if (m_path.empty() || m_unreadable) {
         return false;
     }
     const DayTable& rows = m_table.rows();
-    return replaceFileAtomically(m_services.root / m_path,
-                                 [&rows](ByteSink& sink) { return writeRows(rows, sink); });
+    const bool written = replaceFileAtomically(
+        m_services.root / m_path, [&rows](ByteSink& sink) { return writeRows(rows, sink); });
+    if (written) {
+        m_appender.replaced(m_path);
+    }
+    return written;
 }
 
 bool DayLog::Load(std::span<const std::string> valueTitles) {
@@ -159,15 +158,28 @@ bool DayLog::Load(std::span<const std::string> valueTitles) {
         return false;
     }
     if (file.status == FileBytes::Status::Unreadable) {
+        // Its rows are still in it: a write from this table would lose them.
+        m_unreadable = true;
         if (m_kind.readFailure != nullptr) {
             m_services.prompts.showWarning(m_kind.readFailure);
         }
         return false;
     }
-    const bool torn = addLines(m_table.rows(), file.bytes);
+    const LastLine last = splitLastLine(file.bytes);
+    addLines(m_table.rows(), last.lines);
+    if (!last.rest.empty()) {
+        if (isWholeRow(last.rest, m_kind.columns)) {
+            m_table.rows().addLine(last.rest);
+        } else {
+            keepTornAside(m_services.root, m_path, last.rest, m_services.clock.now().date,
+                          m_services.events);
+        }
+    }
+    const bool rewrite = file.bytes.size() != last.lines.size();
     file = {};
-    if (torn) {
-        // Otherwise the next appended row would glue onto the torn bytes.
+    if (rewrite) {
+        // The line gets its end, or the torn bytes go: otherwise the next
+        // appended row would glue onto them.
         Write();
     }
     setHeader(valueTitles);

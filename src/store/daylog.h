@@ -1,14 +1,17 @@
 // One of the two daily data logs, the basic variables or the computed
 // values: the day's table and its file, Log/<kind>/<Y>/<M>/<D>/<name>.csv,
-// one CR LF line per row, cells joined by ",". Each row reaches the file as
-// it is added, so a power cut loses nothing already sampled; the whole file
-// is also rewritten from the table (atomically) at the day change and at the
-// program's end. At start-up the table is read back from today's file, so a
-// restart continues the day. Main thread.
+// one CR LF line per row, cells joined by ",". Each row is appended to the
+// file as it is added (a row the disk refuses waits for it: RowAppender),
+// and the appended rows are synced with each checkpoint; the whole file is
+// also rewritten from the table (atomically) at the day change and at the
+// program's end. At start-up, and at a day change into a day that already
+// has a file, the table is read back from it, so the day continues. Main
+// thread.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +21,7 @@
 #include "platform/services.h"
 #include "store/logtable.h"
 #include "store/logtree.h"
+#include "store/rowappender.h"
 
 namespace brevanto {
 
@@ -40,8 +44,11 @@ public:
     // a day's file and is not read.
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
 
-    // Files are taken relative to `services.root`.
+    // Files are taken relative to `services.root`. The day's logs share one
+    // `appender`, so a disk that refuses them is one spell, and their rows
+    // reach it in the order they were taken; without one, the log has its own.
     DayLog(const DayLogKind& kind, const Services& services);
+    DayLog(const DayLogKind& kind, const Services& services, RowAppender& appender);
     DayLog(const DayLog&) = delete;
     DayLog& operator=(const DayLog&) = delete;
 
@@ -59,22 +66,25 @@ public:
     // A sample: the time into the first cell and the values after it; the
     // caption becomes "Day = <date>" and the count "Lines = <rows>", told to
     // the listeners once. The row's line is appended to the current file at
-    // once (nothing when no file is named or it cannot be opened), unless
-    // the log is not kept on the disk: then the row stays in the table.
+    // once (or waits, when the disk refuses it), unless the log is not kept
+    // on the disk: then the row stays in the table.
     enum class RowFile { Append, TableOnly };
     void addRow(std::string_view time, std::string_view date, std::span<const std::string> values,
                 RowFile file = RowFile::Append);
     void empty() { m_table.empty(); }
 
     // The whole table replaces the current file. False when nothing could
-    // be written; no message either way.
+    // be written, and for a file that could not be read back (its rows are
+    // not in the table); no message either way.
     bool Write();
     // Empties the table and reads the current file into it, line by line
-    // with no cap: a line with too many cells keeps its first ones, a torn
-    // last line left by a power cut is dropped (and the file rewritten
-    // without it). Sets the titles from `valueTitles` and the count to the
-    // rows plus the grid's empty last row. False for a missing file and,
-    // with the kind's read failure box, for one that cannot be read.
+    // with no cap: a line with too many cells keeps its first ones. A whole
+    // last row without its line end is a row; a torn one (too few cells, or
+    // a last cell that is not a number) left by a power cut is kept aside
+    // (tornrecord.h); either way the file is rewritten with whole lines.
+    // Sets the titles from `valueTitles` and the count to the rows plus the
+    // grid's empty last row. False for a missing file and, with the kind's
+    // read failure box, for one that cannot be read.
     bool Load(std::span<const std::string> valueTitles);
 
 private:
@@ -82,6 +92,9 @@ private:
     const Services& m_services;
     LogTable m_table;
     std::filesystem::path m_path;
+    std::unique_ptr<RowAppender> m_ownAppender;
+    RowAppender& m_appender;
+    bool m_unreadable = false;
 };
 
 }  // namespace brevanto

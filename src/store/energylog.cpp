@@ -1,13 +1,16 @@
 #include "store/energylog.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/atomicfile.h"
 #include "platform/numberformat.h"
 #include "store/filebytes.h"
 #include "store/logtree.h"
+#include "store/tornrecord.h"
 
 namespace brevanto {
 namespace {
@@ -18,19 +21,64 @@ constexpr const char* kWriteFailure = "Error writing Energy Log.";
 // times larger is not one of ours.
 constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
-// The text up to its last line end. What follows it is a line torn by a
-// power cut during an append: it holds no day's end worth keeping. A line
-// torn between its CR and its LF is whole and gets its LF back.
-std::string wholeLines(std::string_view text) {
-    const std::size_t end = text.find_last_of("\r\n");
-    if (end == std::string_view::npos) {
-        return {};
+std::vector<std::string_view> cellsOf(std::string_view line) {
+    std::vector<std::string_view> cells;
+    for (;;) {
+        const std::size_t comma = line.find(',');
+        cells.push_back(line.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            return cells;
+        }
+        line.remove_prefix(comma + 1);
     }
-    std::string lines(text.substr(0, end + 1));
-    if (lines.back() == '\r') {
-        lines += '\n';
+}
+
+// The date and the day's counters of a line, when they read.
+std::optional<std::pair<LocalDate, DayEnergy>> readLine(std::string_view line,
+                                                        const DateTimeFormat& format) {
+    const std::vector<std::string_view> cells = cellsOf(line);
+    if (cells.size() < 4) {
+        return std::nullopt;
     }
-    return lines;
+    const std::optional<LocalDate> date = format.parseDate(cells[0]);
+    const std::optional<double> solar = parseNumber(cells[1]);
+    const std::optional<double> lineApp = parseNumber(cells[2]);
+    const std::optional<double> lineAct = parseNumber(cells[3]);
+    if (!date || !solar || !lineApp || !lineAct) {
+        return std::nullopt;
+    }
+    return std::pair{*date, DayEnergy{*solar, *lineApp, *lineAct}};
+}
+
+// A line every write makes: the date and five numbers.
+bool isWholeLine(std::string_view line, const DateTimeFormat& format) {
+    const std::vector<std::string_view> cells = cellsOf(line);
+    return cells.size() == EnergyLog::kColumns && readLine(line, format) && parseNumber(cells[4]) &&
+           parseNumber(cells[5]);
+}
+
+struct Records {
+    std::string lines;      // whole lines, each with its line end
+    std::string_view torn;  // what a power cut left after them
+};
+
+// The file's lines up to its last line end, and after it a whole line that
+// only lacks its end (it gets one); a line torn between its CR and its LF
+// gets its LF back.
+Records recordsOf(std::string_view text, const DateTimeFormat& format) {
+    const LastLine last = splitLastLine(text);
+    Records records{std::string(last.lines), {}};
+    if (records.lines.ends_with('\r')) {
+        records.lines += '\n';
+    }
+    if (!last.rest.empty()) {
+        if (isWholeLine(last.rest, format)) {
+            records.lines.append(last.rest).append("\r\n");
+        } else {
+            records.torn = last.rest;
+        }
+    }
+    return records;
 }
 
 std::vector<std::string_view> nonEmptyLines(std::string_view text) {
@@ -72,7 +120,11 @@ std::string EnergyLog::Name(const LocalDate& today) {
     m_month = std::to_string(today.month);
     const FileBytes file = readSmallFile(m_services.root / m_path, kMaxFileBytes);
     m_unreadable = file.status == FileBytes::Status::Unreadable;
-    m_kept = wholeLines(file.bytes);
+    Records records = recordsOf(file.bytes, m_services.format);
+    if (!records.torn.empty()) {
+        keepTornAside(m_services.root, m_path, records.torn, today, m_services.events);
+    }
+    m_kept = std::move(records.lines);
     return m_month;
 }
 
@@ -88,7 +140,7 @@ EnergyLog::Loaded EnergyLog::Load(const LocalDate& today) {
     if (file.status == FileBytes::Status::Unreadable) {
         return readFailed();
     }
-    const std::string lines = wholeLines(file.bytes);
+    const std::string lines = recordsOf(file.bytes, m_services.format).lines;
     DayTable& rows = m_table.rows();
     rows.clear();
     for (const std::string_view line : nonEmptyLines(lines)) {
@@ -101,26 +153,45 @@ EnergyLog::Loaded EnergyLog::Load(const LocalDate& today) {
     return restoreToday(today);
 }
 
+// The last line is the day's when the program ran to today; a clock that
+// went back puts a later day's line after today's, so the last line dated
+// today counts, wherever it is.
 EnergyLog::Loaded EnergyLog::restoreToday(const LocalDate& today) {
     const DayTable& rows = m_table.rows();
     if (rows.rowCount() == 0) {
         return {true, {}};
     }
     const std::size_t last = rows.rowCount() - 1;
-    const std::optional<LocalDate> date = m_services.format.parseDate(rows.cell(last, 0));
-    if (!date) {
+    if (!m_services.format.parseDate(rows.cell(last, 0))) {
         return readFailed();
     }
-    if (*date != today || rows.cell(last, 1).empty()) {
-        return {true, {}};
+    for (std::size_t row = rows.rowCount(); row-- > 0;) {
+        const std::optional<LocalDate> date = m_services.format.parseDate(rows.cell(row, 0));
+        if (date != today) {
+            continue;
+        }
+        if (rows.cell(row, 1).empty()) {
+            return {true, {}};
+        }
+        const std::optional<double> solar = parseNumber(rows.cell(row, 1));
+        const std::optional<double> lineApp = parseNumber(rows.cell(row, 2));
+        const std::optional<double> lineAct = parseNumber(rows.cell(row, 3));
+        if (!solar || !lineApp || !lineAct) {
+            return readFailed();
+        }
+        return {true, DayEnergy{*solar, *lineApp, *lineAct}};
     }
-    const std::optional<double> solar = parseNumber(rows.cell(last, 1));
-    const std::optional<double> lineApp = parseNumber(rows.cell(last, 2));
-    const std::optional<double> lineAct = parseNumber(rows.cell(last, 3));
-    if (!solar || !lineApp || !lineAct) {
-        return readFailed();
+    return {true, {}};
+}
+
+std::optional<DayEnergy> EnergyLog::counted(const LocalDate& day) const {
+    std::optional<DayEnergy> found;
+    for (const std::string_view line : nonEmptyLines(m_kept)) {
+        if (const auto read = readLine(line, m_services.format); read && read->first == day) {
+            found = read->second;
+        }
     }
-    return {true, DayEnergy{*solar, *lineApp, *lineAct}};
+    return found;
 }
 
 EnergyLog::Loaded EnergyLog::readFailed() {

@@ -53,15 +53,16 @@ public:
     // NameEnergyLog: this month's file, with its directories made, or
     // "EmergencyNameEnergy<M>-<Y>.csv" in the root. Returns the month, "3".
     // The file's whole lines are kept from here on: every later write
-    // rewrites the file and carries them.
+    // rewrites the file and carries them. A whole last line without its
+    // line end is one of them; a torn one is kept aside (tornrecord.h).
     std::string Name(const LocalDate& today);
     const std::string& EnergyMonth() const { return m_month; }
     const std::filesystem::path& currentPath() const { return m_path; }
 
     // LoadEnergyLog: the month's lines into the table (a blank line is no
-    // row, a torn last line is left out), the caption
-    // "Month = <M> (updated at midnight)", the count, and, when the last line
-    // is dated today, the day's counters it holds. A missing file gives
+    // row, a torn last line is left out: Name keeps it aside), the caption
+    // "Month = <M> (updated at midnight)", the count, and the day's counters
+    // of the last line dated today. A missing file gives
     // nothing and no message; a file that cannot be read, or a last line
     // whose date or counters do not read, gives the box and the event
     // "Error reading Energy log file." and nothing.
@@ -84,6 +85,10 @@ public:
 
     // The day change: the table emptied, the caption renewed.
     void empty();
+    // The counters of the last line dated `day` among the file's lines and
+    // this run's final lines: what a day that comes back (a clock stepped
+    // into a day already logged) had counted.
+    std::optional<DayEnergy> counted(const LocalDate& day) const;
 
 private:
     std::string formatLine(const EnergyLine& line) const;

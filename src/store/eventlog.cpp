@@ -1,6 +1,8 @@
 #include "store/eventlog.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/atomicfile.h"
@@ -49,6 +51,36 @@ bool EventLog::writeLines(const EventList::Lines& lines, ByteSink& sink) {
     return true;
 }
 
+bool EventLog::startDay() {
+    std::uint64_t revision = 0;
+    const EventList::Lines ended = m_list.snapshot(&revision);
+    const std::filesystem::path endedPath = m_currentPath;
+    StringSink bytes;
+    writeLines(ended, bytes);
+    const bool saved =
+        !endedPath.empty() && replaceFileAtomically(m_root / endedPath, [&bytes](ByteSink& sink) {
+            return sink.write(bytes.bytes());
+        });
+    if (!saved && !endedPath.empty()) {
+        m_owed.push_back({endedPath, bytes.bytes()});
+    }
+    NameEventFile();
+    EventList::Lines lines;
+    if (m_currentPath != endedPath) {
+        lines = readLines(m_root / m_currentPath).value_or(EventList::Lines{});
+    }
+    m_list.edit([&ended, &lines](EventList::Lines& list) {
+        // The ended day's lines were saved (or are owed); what came after
+        // them is the new day's.
+        const auto saved = static_cast<std::ptrdiff_t>(std::min(ended.size(), list.size()));
+        list.erase(list.begin(), list.begin() + saved);
+        list.insert(list.begin(), std::make_move_iterator(lines.begin()),
+                    std::make_move_iterator(lines.end()));
+    });
+    m_savedRevision.reset();
+    return saved;
+}
+
 bool EventLog::SaveEventLog() {
     if (m_currentPath.empty()) {
         return false;
@@ -64,6 +96,13 @@ bool EventLog::SaveEventLog() {
 }
 
 void EventLog::checkpoint(BackgroundFileWriter& writer) {
+    for (const Owed& owed : m_owed) {
+        writer.replace(m_root / owed.path, owed.bytes, [this, path = owed.path](bool written) {
+            if (written) {
+                std::erase_if(m_owed, [&path](const Owed& o) { return o.path == path; });
+            }
+        });
+    }
     std::uint64_t revision = 0;
     const EventList::Lines lines = m_list.snapshot(&revision);
     if (m_currentPath.empty() || m_savedRevision == revision) {
@@ -98,22 +137,29 @@ EventList::Lines EventLog::splitLines(std::string_view text) {
     return lines;
 }
 
-bool EventLog::LoadEventLog() {
-    if (m_currentPath.empty()) {
-        return false;
-    }
-    const std::filesystem::path path = m_root / m_currentPath;
+std::optional<EventList::Lines> EventLog::readLines(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        return false;
+        return std::nullopt;
     }
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
     if (!file && !file.eof()) {
+        return std::nullopt;
+    }
+    return splitLines(content.str());
+}
+
+bool EventLog::LoadEventLog() {
+    if (m_currentPath.empty()) {
         return false;
     }
-    m_list.replaceAll(splitLines(content.str()));
+    std::optional<EventList::Lines> lines = readLines(m_root / m_currentPath);
+    if (!lines) {
+        return false;
+    }
+    m_list.replaceAll(std::move(*lines));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backgroundfilewriter.h"
 #include "platform/bytesink.h"
@@ -60,6 +61,14 @@ public:
     void checkpoint(BackgroundFileWriter& writer);
     // Replaces the list with the current file's lines, if the file exists.
     bool LoadEventLog();
+    // The day change: the day's lines are saved to its file, then the new
+    // day's file is named and the list holds its lines (a day that comes
+    // back, the clock stepped into it, continues its journal) and the lines
+    // written since the save. Lines that could not be saved stay owed to
+    // their own day's file and go with each checkpoint until they are on
+    // the disk. False when the day's lines could not be saved.
+    bool startDay();
+    std::size_t owedFiles() const { return m_owed.size(); }
 
     // Empty until NameEventFile has run; relative to the root.
     const std::filesystem::path& currentPath() const { return m_currentPath; }
@@ -70,6 +79,8 @@ public:
     static EventList::Lines splitLines(std::string_view text);
 
 private:
+    static std::optional<EventList::Lines> readLines(const std::filesystem::path& path);
+
     EventList m_list;
     const Clock& m_clock;
     const DateTimeFormat& m_format;
@@ -77,6 +88,11 @@ private:
     std::filesystem::path m_root;
     std::filesystem::path m_currentPath;
     std::optional<std::uint64_t> m_savedRevision;
+    struct Owed {
+        std::filesystem::path path;  // relative to the root
+        std::string bytes;
+    };
+    std::vector<Owed> m_owed;
     bool m_reportedCheckpointFailure = false;
     EventListeners m_listeners;
     std::function<void(EventLevel, std::string_view)> m_echo;

@@ -2,17 +2,25 @@
 
 #include <system_error>
 
+#include "platform/filesync.h"
+
 namespace brevanto {
 namespace {
 
 // One level at a time: a level that exists as a directory is reused; a file
-// in its place, or a refused creation, makes the level impossible.
+// in its place, or a refused creation, makes the level impossible. A level
+// made here is synced in its parent, or a power cut in the first seconds of
+// a day could take the new day's folder and every file in it.
 bool ensureDirectory(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         return true;
     }
-    return std::filesystem::create_directory(path, error) && !error;
+    if (!std::filesystem::create_directory(path, error) || error) {
+        return false;
+    }
+    syncDirectoryOf(path);
+    return true;
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -351,6 +354,83 @@ TEST(HeadlessTest, APortTheUserMayNotOpenSaysToJoinTheDialoutGroup) {
         << readFile(folder / "errors.txt");
     run.sendSignal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0) << readFile(folder / "errors.txt");
+}
+
+// A power cut loses what the kernel had not flushed. Seen through the
+// system calls: every row appended to a day's log is covered by an
+// fdatasync of that file within a checkpoint's minute (the close's atomic
+// rewrite covers the rows of its last minute).
+TEST(HeadlessTest, EveryAppendedRowReachesTheDiskWithinACheckpoint) {
+    if (testing::runToExit({"strace", "-V"}).exitStatus != 0) {
+        GTEST_SKIP() << "strace is not installed (scripts/install-deps installs it)";
+    }
+    TempDir folder;
+    testing::SimProcess sim;
+    testing::writeFile(folder / "brevanto.INI",
+                       std::string(testing::kAutoConnectToCom1) +
+                           "UpdateLog=0\n[LogIn]\nLogBasic=1\nLogComputed=1\n[Http]\nPort=0\n"
+                           "[Ports]\nCOM1=" +
+                           sim.linkPath().string() + "\n");
+    const fs::path trace = folder / "trace.txt";
+    ChildProcess program({"strace", "-f", "-y", "-ttt", "-e", "trace=write,fdatasync", "-o",
+                          trace.string(), kHeadlessProgram, "--data-dir", folder.path().string()},
+                         {.outputFile = folder / "errors.txt", .endSignal = SIGTERM});
+    // The first checkpoint comes a minute after the start, with the rows of
+    // the connect's first sample to sync.
+    const auto synced = [&] { return readFile(trace).find("fdatasync(") != std::string::npos; };
+    ASSERT_TRUE(testing::waitUntil(synced, testing::pauseBriefly, std::chrono::seconds(100)))
+        << readFile(folder / "errors.txt");
+    // The program is strace's child; strace ends with the program's status.
+    const std::string traced = std::to_string(program.pid());
+    const std::string child = readFile("/proc/" + traced + "/task/" + traced + "/children");
+    ASSERT_EQ(::kill(std::stoi(child), SIGTERM), 0) << child;
+    EXPECT_EQ(program.waitForExit(), 0);
+
+    // "<pid> <seconds> write(<fd></path>, ..." and "fdatasync(<fd></path>) = 0".
+    struct Call {
+        double at;
+        bool sync;
+        std::string path;
+    };
+    std::vector<Call> calls;
+    std::istringstream text(readFile(trace));
+    for (std::string line; std::getline(text, line);) {
+        char name[16] = {};
+        double at = 0;
+        int fd = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%*d %lf %15[a-z](%d<%n", &at, name, &fd, &used) < 3 ||
+            used == 0) {
+            continue;
+        }
+        const std::string path = line.substr(
+            static_cast<std::size_t>(used),
+            line.find('>', static_cast<std::size_t>(used)) - static_cast<std::size_t>(used));
+        if (path.find("BasicLog_") != std::string::npos ||
+            path.find("ComputedLog_") != std::string::npos) {
+            calls.push_back({at, std::string(name) == "fdatasync", path});
+        }
+    }
+    std::map<std::string, double> lastSync;
+    for (const Call& call : calls) {
+        if (call.sync) {
+            lastSync[call.path] = std::max(lastSync[call.path], call.at);
+        }
+    }
+    ASSERT_EQ(lastSync.size(), 2U) << "both day's logs synced";
+    int covered = 0;
+    for (const Call& write : calls) {
+        if (write.sync || write.at > lastSync[write.path]) {
+            continue;  // after the last checkpoint: the close's rewrite has it
+        }
+        const bool synced = std::any_of(calls.begin(), calls.end(), [&](const Call& sync) {
+            return sync.sync && sync.path == write.path && sync.at >= write.at &&
+                   sync.at <= write.at + 61;
+        });
+        EXPECT_TRUE(synced) << "a row of " << write.path << " at " << std::fixed << write.at;
+        covered += synced ? 1 : 0;
+    }
+    EXPECT_GE(covered, 2) << "each log took a row before the first checkpoint";
 }
 
 // A service's settings and logs where the options name them, and the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hubfixture.h"
+#include "support/smalldisk.h"
 #include "support/tempdir.h"
 
 namespace brevanto {
@@ -173,6 +174,106 @@ TEST_F(DayChangeTest, AfterAKillTheDayGoesOnFromItsCheckpointsAndItsRows) {
     EXPECT_EQ(file("Log/LogEnergy/2015/3/EnergyLog_3-2015.csv"),
               "07.03.2015,1.500,0.250,0.200,1234.567,89.000\r\n"
               "07.03.2015,2.500,0.250,0.200,1235.567,89.000\r\n");
+}
+
+// NTP corrects a clock that ran ahead across midnight, and later the true
+// midnight comes: each pass into a day already logged reads back what the
+// day holds, so no row, journal line or counted energy of it is lost.
+TEST_F(DayChangeTest, AClockSteppedIntoADayAlreadyLoggedContinuesThatDay) {
+    startAt({{2015, 3, 31}, {23, 59, 58}});
+    hub->scheduler().Timer1Timer();
+    count(0.152, 0, 0, 10.152, 0);
+    hub->scheduler().Timer3Timer();
+    hub->eventLog().WriteEvent("the 31st, ahead");
+    clock.set({{2015, 4, 1}, {0, 0, 1}});
+    hub->TimerTimer();
+    count(0.001, 0, 0, 10.153, 0);
+    hub->scheduler().Timer3Timer();
+    hub->eventLog().WriteEvent("the 1st, ahead");
+
+    clock.set({{2015, 3, 31}, {23, 59, 30}});
+    hub->TimerTimer();
+    EXPECT_EQ(hub->scheduler().LogDate(), (LocalDate{2015, 3, 31}));
+    EXPECT_EQ(basicRows(), 2U);  // the connect's first sample and the log timer's
+    EXPECT_EQ(hub->acquisition().computed().SolarEnergy, 0.152);
+    EXPECT_EQ(hub->acquisition().computed().TotalSolar, 10.153);
+    EXPECT_TRUE(hasEvent("the 31st, ahead"));
+    EXPECT_FALSE(hasEvent("the 1st, ahead"));
+    EXPECT_TRUE(hasEvent("Clock went back from 01.04.2015 00:00:01 to 31.03.2015 23:59:30."));
+    count(0.160, 0, 0, 10.161, 0);
+    hub->scheduler().Timer3Timer();
+    hub->eventLog().WriteEvent("the 31st, on time");
+
+    clock.set({{2015, 4, 1}, {0, 0, 2}});
+    hub->TimerTimer();
+    EXPECT_EQ(basicRows(), 1U);
+    EXPECT_EQ(hub->acquisition().computed().SolarEnergy, 0.001);
+    EXPECT_TRUE(hasEvent("the 1st, ahead"));
+    count(0.002, 0, 0, 10.162, 0);
+    commands->setReallyClose(true);
+    ASSERT_EQ(commands->FormClose(), CloseOutcome::Closed);
+
+    const std::string basic31 = file("Log/LogVariables/2015/3/31/BasicLog_31-3-2015.csv");
+    EXPECT_EQ(std::count(basic31.begin(), basic31.end(), '\n'), 3) << basic31;
+    EXPECT_TRUE(basic31.starts_with("23:59:58,")) << basic31;
+    const std::string journal31 = file("Log/LogEvent/2015/3/31/EventLog31-3-2015.txt");
+    for (const char* line : {"the 31st, ahead", "Clock went back from", "the 31st, on time"}) {
+        EXPECT_NE(journal31.find(line), std::string::npos) << line << " in " << journal31;
+    }
+    EXPECT_NE(file("Log/LogEvent/2015/4/1/EventLog1-4-2015.txt").find("the 1st, ahead"),
+              std::string::npos);
+    const std::string basic1 = file("Log/LogVariables/2015/4/1/BasicLog_1-4-2015.csv");
+    EXPECT_TRUE(basic1.starts_with("00:00:01,")) << basic1;
+    // Each day's later line carries on from its earlier one.
+    EXPECT_EQ(file("Log/LogEnergy/2015/3/EnergyLog_3-2015.csv"),
+              "31.03.2015,0.152,0.000,0.000,10.152,0.000\r\n"
+              "31.03.2015,0.160,0.000,0.000,10.161,0.000\r\n");
+    EXPECT_EQ(file("Log/LogEnergy/2015/4/EnergyLog_4-2015.csv"),
+              "01.04.2015,0.001,0.000,0.000,10.153,0.000\r\n"
+              "01.04.2015,0.002,0.000,0.000,10.162,0.000\r\n");
+}
+
+// Log/ full across midnight: the ended day's rows and journal (with its own
+// "Cannot save" lines) wait for the disk and reach their own day's files
+// once it has room again, and the owner read the spell once.
+TEST_F(DayChangeTest, ADiskFullAcrossMidnightLosesNothingOnceItHasRoomAgain) {
+    std::filesystem::create_directories(dir / "Log");
+    testing::SmallDisk disk(256 * 1024, dir / "Log");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.whyNot();
+    }
+    startAt({{2015, 3, 7}, {23, 59, 57}});
+    hub->eventLog().WriteEvent("before the disk filled");
+    disk.fill();
+    hub->scheduler().Timer1Timer();
+    for (int second : {58, 59}) {
+        clock.set({{2015, 3, 7}, {23, 59, second}});
+        hub->scheduler().Timer3Timer();
+    }
+    hub->eventLog().WriteEvent("the disk is full");
+    clock.set({{2015, 3, 8}, {0, 0, 1}});
+    hub->TimerTimer();
+    hub->scheduler().Timer3Timer();
+
+    disk.freeSpace();
+    hub->scheduler().TimerCheckpointTimer();
+    hub->dailyData().writer().drain();
+    ASSERT_TRUE(serveUntil([&] { return hub->eventLog().owedFiles() == 0; }));
+    const std::string basic7 = file("Log/LogVariables/2015/3/7/BasicLog_7-3-2015.csv");
+    EXPECT_EQ(std::count(basic7.begin(), basic7.end(), '\n'), 3) << basic7;
+    const std::string journal7 = file("Log/LogEvent/2015/3/7/EventLog7-3-2015.txt");
+    for (const char* line :
+         {"before the disk filled", "Cannot save Log/LogVariables/2015/3/7/", "the disk is full"}) {
+        EXPECT_NE(journal7.find(line), std::string::npos) << line << " in " << journal7;
+    }
+    std::size_t spells = 0;
+    for (const std::string& line : events()) {
+        spells += line.find("Cannot save Log/LogVariables") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(spells, 0U) << "the spell was the ended day's, and said once there";
+    // Three rows of each log of the ended day, one of each of the new day's.
+    EXPECT_TRUE(hasEvent("The disk takes the logs again: 8 waiting rows are written."))
+        << ::testing::PrintToString(events());
 }
 
 // A box's event loop goes on firing the timers; a tick that arrives while

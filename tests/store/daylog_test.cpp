@@ -246,19 +246,60 @@ TEST_F(DayLogFixture, LoadTakesEveryLineAsItCan) {
     }
 }
 
-// A power cut during an append leaves part of a line after the last line
-// end. Were it kept, the next row would be glued onto it.
-TEST_F(DayLogFixture, ATornLastLineIsDroppedAndTheFileRepaired) {
-    const char* const torn[] = {"a,1\r\nb,2\r\nc,", "a,1\r\nb,2\r\nc,3\r"};
+// After the last line end: a whole row that only lacks its CR LF (an
+// editor's save, another tool's append) is a row; what a power cut tore
+// off an append is kept aside with a journal line, never dropped unseen.
+// Either way the file is rewritten with whole lines, or the next row would
+// be glued onto the tail.
+TEST_F(DayLogFixture, AWholeLastRowIsKeptAndATornOneSetAside) {
+    const std::string whole = "c,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15";
+    struct Case {
+        const char* what;
+        std::string tail;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a whole row without its line end", whole, true},
+        {"a whole row torn between CR and LF", whole + "\r", true},
+        {"too few cells", "c,1,2,3", false},
+        {"a last cell that is no number", whole.substr(0, whole.size() - 2) + "-", false},
+        {"a short row torn between CR and LF", "c,3\r", false},
+    };
+    clock.set({{2015, 3, 8}, {9, 0, 0}});
+    const std::filesystem::path aside = dir.path() /
+                                        "Log/LogVariables/2015/3/7/"
+                                        "BasicLog_7-3-2015.csv.torn-2015-03-08";
     basic.Name(kDay);
-    for (const char* file : torn) {
-        writeFile(dir.path() / basic.currentPath(), file);
-        ASSERT_TRUE(basic.Load(kTitles)) << file;
-        EXPECT_EQ(rowsOf(basic.table().rows()), (std::vector<std::string>{"a,1", "b,2"})) << file;
-        EXPECT_EQ(basic.table().countLabel(), "Lines = 3");
-        EXPECT_EQ(dayFile(), "a,1\r\nb,2\r\n") << file;
+    for (const Case& c : cases) {
+        std::filesystem::remove(aside);
+        events.clear();
+        writeFile(dir.path() / basic.currentPath(), "a,1\r\nb,2\r\n" + c.tail);
+        ASSERT_TRUE(basic.Load(kTitles)) << c.what;
+        std::vector<std::string> rows{"a,1", "b,2"};
+        std::string file = "a,1\r\nb,2\r\n";
+        if (c.kept) {
+            rows.push_back(whole);
+            file += whole + "\r\n";
+            EXPECT_FALSE(std::filesystem::exists(aside)) << c.what;
+            EXPECT_TRUE(events.messages().empty()) << c.what;
+        } else {
+            std::string tail = c.tail;
+            if (tail.ends_with('\r')) {
+                tail.pop_back();
+            }
+            EXPECT_EQ(readFile(aside), tail + "\r\n") << c.what;
+            EXPECT_EQ(events.messagesAt(EventLevel::Warning),
+                      std::vector<std::string>{
+                          "A torn last line of Log/LogVariables/2015/3/7/BasicLog_7-3-2015.csv "
+                          "was kept in Log/LogVariables/2015/3/7/"
+                          "BasicLog_7-3-2015.csv.torn-2015-03-08."})
+                << c.what;
+        }
+        EXPECT_EQ(rowsOf(basic.table().rows()), rows) << c.what;
+        EXPECT_EQ(basic.table().countLabel(), "Lines = " + std::to_string(rows.size() + 1));
+        EXPECT_EQ(dayFile(), file) << c.what;
         basic.addRow("d", "07/03/2015", numbered(15));
-        EXPECT_EQ(dayFile(), "a,1\r\nb,2\r\nd,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n") << file;
+        EXPECT_EQ(dayFile(), file + "d,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n") << c.what;
     }
 }
 

@@ -112,14 +112,21 @@ TEST_F(EnergyLogTest, LoadRestoresOnlyTodaysCountersAndRefusesWhatDoesNotRead) {
         bool read;
         std::optional<DayEnergy> today;
         std::size_t rows;
+        bool keptAside = false;  // a torn last line
     };
     const DayEnergy restored{1.5, 0.25, 0.2};
+    const std::string march31 = kMarch31Line;
+    const std::string withoutEnd = march31.substr(0, march31.size() - 2);
     const Case cases[] = {
         {"missing file", std::nullopt, false, std::nullopt, 0},
         {"empty file", "", true, std::nullopt, 0},
         {"today's line", std::string(kMarch30Line) + kMarch31Line, true, restored, 2},
         {"yesterday's line", kMarch30Line, true, std::nullopt, 1},
-        {"torn last line", std::string(kMarch31Line) + "31/03/2015,1.7", true, restored, 1},
+        {"torn last line", march31 + "31/03/2015,1.7", true, restored, 1, true},
+        {"a whole last line without its end", kMarch30Line + withoutEnd, true, restored, 2},
+        // A clock that went back wrote a later day's line after today's.
+        {"a later day's line after today's", march31 + "01/04/2015,0.100,0,0,1234.667,89\r\n", true,
+         restored, 2},
         {"no counters", "31/03/2015,,,,1234.567,89.000\r\n", true, std::nullopt, 1},
         {"too many cells", "31/03/2015,1.5,0.25,0.2,1234.567,89,7\r\n", true, restored, 1},
         {"another date format", "2015-03-31,1.500,0.250,0.200,1234.567,89.000\r\n", false,
@@ -143,7 +150,13 @@ TEST_F(EnergyLogTest, LoadRestoresOnlyTodaysCountersAndRefusesWhatDoesNotRead) {
         EXPECT_EQ(fresh.table().rows().rowCount(), c.rows) << c.name;
         const bool refused = c.content && !c.read;
         EXPECT_EQ(casePrompts.warnings(), refused ? Texts{kReadFailure} : Texts{}) << c.name;
-        EXPECT_EQ(caseEvents.messages(), refused ? Texts{kReadFailure} : Texts{}) << c.name;
+        const Texts aside{
+            "A torn last line of Log/LogEnergy/2015/3/EnergyLog_3-2015.csv was kept "
+            "in Log/LogEnergy/2015/3/EnergyLog_3-2015.csv.torn-2015-03-31."};
+        EXPECT_EQ(caseEvents.messages(), refused       ? Texts{kReadFailure}
+                                         : c.keptAside ? aside
+                                                       : Texts{})
+            << c.name;
         if (c.content) {
             EXPECT_EQ(fresh.table().countLabel(), "Lines = " + std::to_string(c.rows + 1))
                 << c.name;
