@@ -9,7 +9,8 @@
 namespace brevanto {
 
 Hub::Hub(HubEnvironment environment)
-    : m_format(std::move(environment.format)),
+    : m_mailDrainLimit(environment.mailDrainLimit),
+      m_format(std::move(environment.format)),
       m_eventLog(environment.clock, m_format, environment.prompts, environment.workingDirectory),
       m_services{environment.clock,   m_format,   environment.prompts,
                  environment.invoker, m_eventLog, environment.workingDirectory},
@@ -72,6 +73,7 @@ ConnectionHooks Hub::connectionHooks() {
     ConnectionHooks hooks = m_acquisition.connectionHooks();
     hooks.updateDisplay = [this] { m_display.UpdateDisplay(); };
     hooks.offTimerArmed = [this] { return m_settings.AppSettings().OffTimerArmed; };
+    hooks.restoreLogInterval = [this] { m_timers.SetLogInterval(m_settings.AppSettings()); };
     return hooks;
 }
 
@@ -151,7 +153,10 @@ void Hub::ShutDown() {
         m_link.close();
     }
     m_scheduler.writeAtClose();
-    m_mail.drainAtClose();
+    m_mail.drainAtClose(m_mailDrainLimit);
+    // Each mail the drain could not send has its journal line now: the
+    // journal's file must have them too.
+    m_scheduler.writeJournalAtClose();
     m_mqtt.stop();
 }
 

@@ -6,6 +6,7 @@
 // widgets. Everything here belongs to the main thread.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 #include "acquisition/acquisition.h"
@@ -47,6 +48,8 @@ struct HubEnvironment {
     // Nobody is there to press Connect: the link is kept up whatever
     // AutoReConnect says.
     bool unattended = false;
+    // How long the close lets the mails still queued go out.
+    std::chrono::milliseconds mailDrainLimit = std::chrono::seconds(10);
 };
 
 // What the program sets in the settings dialog, once it exists: the timer
@@ -121,6 +124,7 @@ private:
     SchedulerHooks schedulerHooks();
 
     bool m_shutDown = false;
+    const std::chrono::milliseconds m_mailDrainLimit;
     // In the order the program builds them; they go the other way round.
     DateTimeFormat m_format;
     EventLog m_eventLog;
@@ -131,7 +135,7 @@ private:
     InverterLink m_link;
     MainTimers m_timers{m_linkState};
     DailyData m_dailyData{m_services};
-    TodaysCurves m_todaysCurves{m_dailyData.basic().table()};
+    TodaysCurves m_todaysCurves{m_dailyData.basic().table(), m_services.clock, machineTimeZone()};
     Acquisition m_acquisition;
     MainDisplay m_display;
     ReqByWebBox m_reqByWeb;

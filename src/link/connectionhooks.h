@@ -19,6 +19,9 @@ struct ConnectionHooks {
     std::function<std::optional<int>()> loopCount{};
     // OffTimerArmed, the flag that TimerOff clears.
     std::function<bool()> offTimerArmed{};
+    // Leaving test mode: the log timer back to the interval the settings
+    // name, or the day's files would go on growing five rows a second.
+    std::function<void()> restoreLogInterval{};
 };
 
 }  // namespace brevanto

@@ -237,14 +237,13 @@ void ConnectionManager::Button1Click() {
                       });
 }
 
-// Timer3 keeps the fast interval after leaving test mode, until the settings
-// are next applied.
 void ConnectionManager::TestClick() {
     cancelReconnecting();
     if (m_linkState.testMode()) {
         m_timers.timer3.setInterval(kTestLogIntervalMs);
         write("Entering in TEST mode.");
     } else {
+        callIfSet(m_hooks.restoreLogInterval);
         write("Leaving TEST mode.");
     }
 }

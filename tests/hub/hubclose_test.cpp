@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hubfixture.h"
+#include "support/tempdir.h"
 
 namespace brevanto {
 namespace {
@@ -33,6 +34,21 @@ protected:
         EXPECT_TRUE(std::filesystem::exists(eventFile()));
     }
 };
+
+// A mail the close gives up on is journaled, and that line reaches the
+// journal's file, which was written before the mails were given up.
+TEST_F(HubCloseTest, AMailGivenUpAtTheCloseIsInTheSavedJournal) {
+    holdMails = true;
+    mailDrainLimit = std::chrono::milliseconds(0);
+    start("[LogIn]\nLogEvent=1\n");
+    hub->FormCreate();
+    hub->mail().SendMail("Inverter switched from Line-bypass to Battery: 07.03.2015 14:02:11", {});
+    closeWithYes();
+    EXPECT_NE(testing::readFile(eventFile())
+                  .find("Mail not sent: Inverter switched from Line-bypass to Battery: "),
+              std::string::npos)
+        << testing::readFile(eventFile());
+}
 
 TEST_F(HubCloseTest, WhileTheThreadWaitsForAWebRequest) {
     startInTestMode();

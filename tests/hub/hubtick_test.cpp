@@ -43,5 +43,18 @@ TEST_F(HubTickTest, EachTickShowsTheClockAndTheReadings) {
     EXPECT_EQ(mainPageLine(lines().bVar[0]), hub->display().texts().basic[0]);
 }
 
+// Test mode logs five rows a second; leaving it must not keep that pace,
+// or the day's files grow by hundreds of thousands of rows.
+TEST_F(HubTickTest, LeavingTestModeLogsAtTheSettingsIntervalAgain) {
+    start("[Main]\nMeasTime=0\n");
+    hub->FormCreate();
+    const int interval = hub->timers().Timer3.interval();
+    commands->TestClick(true);
+    EXPECT_EQ(hub->timers().Timer3.interval(), 200);
+    commands->TestClick(false);
+    EXPECT_EQ(hub->timers().Timer3.interval(), interval);
+    EXPECT_NE(interval, 200);
+}
+
 }  // namespace
 }  // namespace brevanto

@@ -4,6 +4,7 @@
 // mails recorded instead of sent. The hub and window fixtures both take it.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,10 @@ public:
 
     // The hub serves its pages, on any free port for port 0.
     bool serveWeb = false;
+    // Mails wait for a server that never answers, until the close gives up
+    // on them after `mailDrainLimit`.
+    bool holdMails = false;
+    std::chrono::milliseconds mailDrainLimit = std::chrono::seconds(10);
     TempDir dir;
     ManualClock clock;
     RecordingPrompts prompts;
