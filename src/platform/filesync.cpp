@@ -6,33 +6,16 @@
 
 #include <cerrno>
 
+#include "platform/filedescriptor.h"
+
 namespace brevanto {
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-}  // namespace
 
 void syncDirectoryOf(const std::filesystem::path& path) {
     std::filesystem::path directory = path.parent_path();
     if (directory.empty()) {
         directory = ".";
     }
-    const Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
     }
@@ -40,7 +23,7 @@ void syncDirectoryOf(const std::filesystem::path& path) {
 
 bool syncFileData(const std::filesystem::path& path, bool name) {
     // Any descriptor of the file flushes the file's pages, not only its own.
-    const Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         return false;
     }
@@ -60,7 +43,7 @@ int appendWhole(const std::filesystem::path& path, std::string_view bytes, bool*
     if (fd < 0) {
         return errno;
     }
-    const Descriptor file(fd);
+    const FileDescriptor file(fd);
     if (created != nullptr) {
         *created = making;
     }

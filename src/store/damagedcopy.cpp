@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/filesync.h"
 #include "store/filebytes.h"
 
 namespace brevanto {
@@ -51,16 +52,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// A new name is only durable once its folder is synced; a file system that
-// cannot sync a folder keeps its names in order anyway.
-void syncFolderOf(const std::filesystem::path& file) {
-    const int fd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // 0, or the errno that kept the bytes from reaching the disk under `path`;
 // EEXIST when the name is taken.
 int writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -78,7 +69,8 @@ int writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
         ::unlink(path.c_str());
         return error != 0 ? error : EIO;
     }
-    syncFolderOf(path);
+    // A new name is only durable once its folder is synced.
+    syncDirectoryOf(path);
     return 0;
 }
 

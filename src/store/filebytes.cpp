@@ -9,24 +9,10 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/filedescriptor.h"
+
 namespace brevanto {
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 FileBytes unreadable() {
     return {FileBytes::Status::Unreadable, {}};
@@ -36,7 +22,7 @@ FileBytes unreadable() {
 
 FileBytes readSmallFile(const std::filesystem::path& path, std::size_t maxBytes) {
     // O_NONBLOCK keeps open() from waiting for a writer when the path is a FIFO.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
         return missing ? FileBytes{FileBytes::Status::Missing, {}} : unreadable();
