@@ -46,6 +46,11 @@ void WebRequestHandler::answerGet(const WebRequest& request, WebResponse& respon
         response.body = m_hooks.chartPage();
     } else if (request.path == "/DataLog" || request.path == "/MessageLog") {
         // Recognised, but nothing is served there.
+    } else if (request.path == "/favicon.ico") {
+        // Every browser asks for it with every page it loads. The main page
+        // in its place would double a refreshing browser's traffic and count
+        // a visit; a 404 is remembered.
+        response.status = 404;
     } else {
         m_visits.RecordWebVisit(request.peerAddress);
         response.body = RenderPage(m_hooks.pages.MainPage());

@@ -73,6 +73,17 @@ TEST(WebRouting, AnswersEachMethodAndPathAsRouted) {
     }
 }
 
+// A browser asks for it with each page; the page again would double its
+// traffic and count a second visit.
+TEST(WebRouting, TheIconBrowsersAskForIsNotThereAndNoVisit) {
+    WebServerFixture web;
+    web.start();
+    const HttpReply reply = curl({web.url("/favicon.ico")});
+    EXPECT_EQ(reply.status, 404) << reply.error;
+    EXPECT_TRUE(reply.body.empty());
+    EXPECT_TRUE(web.events().empty());
+}
+
 TEST(WebRouting, KeepsOneVisitLinePerExactAddress) {
     WebServerFixture web;
     web.start();
