@@ -83,8 +83,8 @@ int main() {
     const int status = program.waitForExit();
 
     std::printf("60 s connected to the paced simulator, one reading a second (offscreen)\n");
-    std::printf("  CPU %.2f%% of one core   (target: under 2%%)\n", 100.0 * cpu / wall);
-    std::printf("  resident %.1f MB, peak %.1f MB   (target: under 80 MB)\n", maxRss / 1024.0,
+    std::printf("  CPU %.2f%% of one core   (target: under 1%%)\n", 100.0 * cpu / wall);
+    std::printf("  resident %.1f MB, peak %.1f MB   (target: under 60 MB)\n", maxRss / 1024.0,
                 peak / 1024.0);
     std::printf("  ended by SIGTERM with status %d\n", status);
     // The journal written at the end says whether it really was connected.

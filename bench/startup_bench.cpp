@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     }
     std::sort(times.begin(), times.end());
     std::printf("start-up to the shown main window (offscreen, %d runs, exec included)\n", kRuns);
-    std::printf("  min %.1f ms   median %.1f ms   max %.1f ms   (target: under 500 ms)\n",
+    std::printf("  min %.1f ms   median %.1f ms   max %.1f ms   (target: under 300 ms)\n",
                 times.front(), times[times.size() / 2], times.back());
     return 0;
 }

@@ -33,8 +33,9 @@ using namespace std::chrono_literals;
 
 constexpr int kConnections = 50;
 constexpr const char* kDuration = "20s";
-constexpr double kTargetP99Ms = 10.0;
-constexpr double kTargetShareOfNginx = 0.30;
+// The project's goal: at least nginx's requests per second for the same
+// bytes, and a p99 no worse than nginx's.
+constexpr double kTargetShareOfNginx = 1.0;
 // A guard against a hang, past the guard of the wrk run itself.
 constexpr auto kServeGuard = 150s;
 
@@ -297,8 +298,8 @@ int run() {
     const double share = ours->requestsPerSecond / reference->requestsPerSecond;
     std::printf("ratio brevanto/nginx   %13.0f%%   (target >= %.0f%%)\n", share * 100.0,
                 kTargetShareOfNginx * 100.0);
-    std::printf("p99 brevanto           %11.2f ms   (target < %.0f ms)\n", ours->p99Ms,
-                kTargetP99Ms);
+    std::printf("p99 brevanto           %11.2f ms   (target <= nginx's %.2f ms)\n", ours->p99Ms,
+                reference->p99Ms);
     return 0;
 }
 
