@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <string_view>
 
 #include "platform/atomicfile.h"
 #include "platform/faultreport.h"
@@ -11,9 +10,9 @@
 namespace brevanto {
 namespace {
 
-bool writeWhole(const std::filesystem::path& path, std::string_view bytes) {
+bool writeWhole(const std::filesystem::path& path, const BackgroundFileWriter::Write& write) {
     try {
-        return replaceFileAtomically(path, [bytes](ByteSink& sink) { return sink.write(bytes); });
+        return replaceFileAtomically(path, write);
     } catch (const std::exception&) {
         // Out of memory for a path, say: the file is simply not written.
         return false;
@@ -43,15 +42,21 @@ BackgroundFileWriter::Job* BackgroundFileWriter::waiting(Job::Kind kind,
 }
 
 void BackgroundFileWriter::replace(std::filesystem::path path, std::string bytes, Done done) {
+    replaceWith(
+        std::move(path), [bytes = std::move(bytes)](ByteSink& sink) { return sink.write(bytes); },
+        std::move(done));
+}
+
+void BackgroundFileWriter::replaceWith(std::filesystem::path path, Write write, Done done) {
     std::lock_guard lock(m_mutex);
     if (Job* job = waiting(Job::Kind::Replace, path)) {
-        job->bytes = std::move(bytes);
+        job->write = std::move(write);
         if (done) {
             job->done.push_back(std::move(done));
         }
         return;
     }
-    Job job{Job::Kind::Replace, std::move(path), std::move(bytes), false, {}};
+    Job job{Job::Kind::Replace, std::move(path), std::move(write), false, {}};
     if (done) {
         job.done.push_back(std::move(done));
     }
@@ -98,7 +103,7 @@ void BackgroundFileWriter::serve() {
             m_writing = true;
         }
         finish(job, job.kind == Job::Kind::Sync ? syncFileData(job.path, job.name)
-                                                : writeWhole(job.path, job.bytes));
+                                                : writeWhole(job.path, job.write));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bytesink.h"
 #include "platform/mainthreadinvoker.h"
 
 namespace brevanto {
@@ -35,6 +36,11 @@ public:
     // once the file is written or has failed; a replace superseded by a
     // newer one of the same path is told the newer one's outcome. Any thread.
     void replace(std::filesystem::path path, std::string bytes, Done done = {});
+    // The same with the bytes that `write` gives the file on the writer's
+    // thread: a large file (a long journal) is put together there, not on
+    // the caller's. `write` must own or share what it reads.
+    using Write = std::function<bool(ByteSink&)>;
+    void replaceWith(std::filesystem::path path, Write write, Done done = {});
     // Queues an fdatasync of `path`, which is appended to elsewhere, and of
     // its folder with `name` (a file created since its last sync). A sync
     // already waiting for the same file takes this one in.
@@ -50,7 +56,7 @@ private:
         enum class Kind { Replace, Sync };
         Kind kind = Kind::Replace;
         std::filesystem::path path;
-        std::string bytes;
+        Write write;
         bool name = false;
         std::vector<Done> done;
     };

@@ -42,9 +42,9 @@ void EventLog::NameEventFile() {
         nameLogFile(m_root, kTree, today, eventFileName(today), fallbackFileName(today), m_prompts);
 }
 
-bool EventLog::writeLines(const EventList::Lines& lines, ByteSink& sink) {
-    for (const std::string& line : lines) {
-        if (!sink.write(line) || !sink.write("\r\n")) {
+bool EventLog::writeLines(const EventList::SharedLines& lines, ByteSink& sink) {
+    for (const EventList::Line& line : lines) {
+        if (!sink.write(*line) || !sink.write("\r\n")) {
             return false;
         }
     }
@@ -53,7 +53,7 @@ bool EventLog::writeLines(const EventList::Lines& lines, ByteSink& sink) {
 
 bool EventLog::startDay() {
     std::uint64_t revision = 0;
-    const EventList::Lines ended = m_list.snapshot(&revision);
+    const EventList::SharedLines ended = m_list.snapshot(&revision);
     const std::filesystem::path endedPath = m_currentPath;
     StringSink bytes;
     writeLines(ended, bytes);
@@ -69,14 +69,9 @@ bool EventLog::startDay() {
     if (m_currentPath != endedPath) {
         lines = readLines(m_root / m_currentPath).value_or(EventList::Lines{});
     }
-    m_list.edit([&ended, &lines](EventList::Lines& list) {
-        // The ended day's lines were saved (or are owed); what came after
-        // them is the new day's.
-        const auto saved = static_cast<std::ptrdiff_t>(std::min(ended.size(), list.size()));
-        list.erase(list.begin(), list.begin() + saved);
-        list.insert(list.begin(), std::make_move_iterator(lines.begin()),
-                    std::make_move_iterator(lines.end()));
-    });
+    // The ended day's lines were saved (or are owed); what came after them
+    // is the new day's.
+    m_list.replaceFirst(ended.size(), std::move(lines));
     m_savedRevision.reset();
     return saved;
 }
@@ -86,7 +81,7 @@ bool EventLog::SaveEventLog() {
         return false;
     }
     std::uint64_t revision = 0;
-    const EventList::Lines lines = m_list.snapshot(&revision);
+    const EventList::SharedLines lines = m_list.snapshot(&revision);
     const bool saved = replaceFileAtomically(
         m_root / m_currentPath, [&lines](ByteSink& sink) { return writeLines(lines, sink); });
     if (saved) {
@@ -103,23 +98,25 @@ void EventLog::checkpoint(BackgroundFileWriter& writer) {
             }
         });
     }
-    std::uint64_t revision = 0;
-    const EventList::Lines lines = m_list.snapshot(&revision);
-    if (m_currentPath.empty() || m_savedRevision == revision) {
+    if (m_currentPath.empty() || m_savedRevision == m_list.revision()) {
         return;
     }
-    StringSink sink;
-    writeLines(lines, sink);
+    std::uint64_t revision = 0;
+    EventList::SharedLines lines = m_list.snapshot(&revision);
     m_savedRevision = revision;
-    writer.replace(m_root / m_currentPath, sink.bytes(),
-                   [this, path = m_currentPath](bool written) {
-                       if (written) {
-                           m_reportedCheckpointFailure = false;
-                       } else if (!m_reportedCheckpointFailure) {
-                           m_reportedCheckpointFailure = true;
-                           WriteEvent("Cannot save " + path.generic_string() + ".");
-                       }
-                   });
+    // A long journal's bytes are put together on the writer's thread: the
+    // lines are shared and never change, so the copy is only pointers.
+    writer.replaceWith(
+        m_root / m_currentPath,
+        [lines = std::move(lines)](ByteSink& sink) { return writeLines(lines, sink); },
+        [this, path = m_currentPath](bool written) {
+            if (written) {
+                m_reportedCheckpointFailure = false;
+            } else if (!m_reportedCheckpointFailure) {
+                m_reportedCheckpointFailure = true;
+                WriteEvent("Cannot save " + path.generic_string() + ".");
+            }
+        });
 }
 
 EventList::Lines EventLog::splitLines(std::string_view text) {

@@ -75,7 +75,7 @@ public:
 
     static std::string eventFileName(const LocalDate& date);
     static std::string fallbackFileName(const LocalDate& date);
-    static bool writeLines(const EventList::Lines& lines, ByteSink& sink);
+    static bool writeLines(const EventList::SharedLines& lines, ByteSink& sink);
     static EventList::Lines splitLines(std::string_view text);
 
 private:

@@ -1,7 +1,5 @@
 #include "ui/eventlistmodel.h"
 
-#include <algorithm>
-
 namespace brevanto {
 
 EventListModel::EventListModel(EventList& list, MainThreadInvoker& mainThread, QObject* parent)
@@ -24,29 +22,48 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const {
         static_cast<std::size_t>(index.row()) >= m_lines.size()) {
         return {};
     }
-    return QString::fromStdString(m_lines[static_cast<std::size_t>(index.row())]);
+    return QString::fromStdString(*m_lines.at(static_cast<std::size_t>(index.row())));
 }
 
 void EventListModel::refresh() {
-    EventList::Lines lines = m_list.snapshot();
-    const auto mismatch = std::mismatch(m_lines.begin(), m_lines.end(), lines.begin(), lines.end());
-    const auto kept = static_cast<int>(mismatch.first - m_lines.begin());
-    const auto oldCount = static_cast<int>(m_lines.size());
-    const auto newCount = static_cast<int>(lines.size());
-    if (kept == oldCount && newCount > oldCount) {
-        beginInsertRows({}, oldCount, newCount - 1);
-        m_lines = std::move(lines);
-        endInsertRows();
-        emit linesAppended();
-    } else if (newCount == oldCount && kept < oldCount) {
-        // A line rewritten in place, as a repeated web visit does.
-        m_lines = std::move(lines);
-        emit dataChanged(index(kept), index(newCount - 1));
-    } else if (kept != newCount || newCount != oldCount) {
+    EventList::Changes changes = m_list.takeChanges();
+    if (changes.reset) {
         beginResetModel();
-        m_lines = std::move(lines);
+        m_lines = LineSequence(std::move(*changes.reset));
         endResetModel();
+        return;
     }
+    bool appended = false;
+    for (std::size_t next = 0; next < changes.steps.size();) {
+        const EventList::Step& step = changes.steps[next];
+        if (step.appended) {
+            appendRun(changes.steps, next);
+            appended = true;
+            continue;
+        }
+        const int row = static_cast<int>(step.row);
+        beginRemoveRows({}, row, row);
+        m_lines.erase(m_lines.slotAt(step.row));
+        endRemoveRows();
+        m_lines.compactIfSparse();
+        ++next;
+    }
+    if (appended) {
+        emit linesAppended();
+    }
+}
+
+void EventListModel::appendRun(const std::vector<EventList::Step>& steps, std::size_t& next) {
+    std::size_t end = next;
+    while (end < steps.size() && steps[end].appended) {
+        ++end;
+    }
+    const int first = static_cast<int>(m_lines.size());
+    beginInsertRows({}, first, first + static_cast<int>(end - next) - 1);
+    for (; next < end; ++next) {
+        m_lines.push_back(steps[next].line);
+    }
+    endInsertRows();
 }
 
 }  // namespace brevanto

@@ -1,13 +1,15 @@
 // The event journal as the event pane's model. The journal changes on any
 // thread; the model follows it on the main thread, one refresh for however
-// many changes came in between, and inserts rows where lines were added so
-// the pane keeps its place.
+// many changes came in between, replaying them as inserted and removed rows:
+// a web visit that moves its line to the end costs the same whatever the
+// journal's length, and the pane keeps its place.
 #pragma once
 
 #include <QAbstractListModel>
 
 #include "platform/coalescedpost.h"
 #include "store/eventlist.h"
+#include "store/linesequence.h"
 
 namespace brevanto {
 
@@ -22,16 +24,20 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    // Takes the journal's lines now; on the main thread.
+    // Takes the journal's changes now; on the main thread.
     void refresh();
 
 signals:
     void linesAppended();
 
 private:
+    void appendRun(const std::vector<EventList::Step>& steps, std::size_t& next);
+
     EventList& m_list;
     CoalescedPost m_refresh;
-    EventList::Lines m_lines;
+    // The journal as the view was last told it; the texts are shared with
+    // the journal, not copied.
+    LineSequence m_lines;
 };
 
 }  // namespace brevanto

@@ -115,9 +115,9 @@ void WebCommands::HandleMainPagePost(const WebRequest& request, WebResponse& res
 
 std::string WebCommands::eventListing() const {
     std::string listing;
-    for (const std::string& line : m_hooks.eventList.snapshot()) {
+    for (const EventList::Line& line : m_hooks.eventList.snapshot()) {
         listing += R"(<p align="left">)";
-        listing += line;
+        listing += *line;
         listing += "</p>";
     }
     return listing;

@@ -7,7 +7,9 @@
 
 namespace brevanto {
 
-WebVisits::WebVisits(const WebHooks& hooks) : m_hooks(hooks) {}
+WebVisits::WebVisits(const WebHooks& hooks) : m_hooks(hooks) {
+    m_hooks.eventList.indexBy(&visitAddress);
+}
 
 void WebVisits::RecordWebVisit(std::string_view address) {
     const std::string dateTime = m_hooks.format.formatDateTime(m_hooks.clock.now());
@@ -19,20 +21,10 @@ void WebVisits::RecordWebVisit(std::string_view address) {
 }
 
 bool WebVisits::countAgain(std::string_view address, std::string_view dateTime) {
-    bool found = false;
-    m_hooks.eventList.edit([&](EventList::Lines& lines) {
-        for (auto line = lines.begin(); line != lines.end(); ++line) {
-            if (visitAddress(*line) != address) {
-                continue;
-            }
-            const long long count = visitCount(*line);
-            lines.erase(line);
-            lines.push_back(visitLine(dateTime, address, count < LLONG_MAX ? count + 1 : count));
-            found = true;
-            return;
-        }
+    return m_hooks.eventList.moveToEnd(address, [&](std::string_view line) {
+        const long long count = visitCount(line);
+        return visitLine(dateTime, address, count < LLONG_MAX ? count + 1 : count);
     });
-    return found;
 }
 
 }  // namespace brevanto

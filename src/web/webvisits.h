@@ -18,7 +18,8 @@ public:
     void RecordWebVisit(std::string_view address);
 
 private:
-    // False when the list holds no visit line of `address`.
+    // False when the list holds no visit line of `address`. The list finds
+    // the line by its address, whatever the journal's length.
     bool countAgain(std::string_view address, std::string_view dateTime);
 
     const WebHooks& m_hooks;

@@ -29,7 +29,7 @@ bool HubFixture::serveUntil(const std::function<bool()>& done) {
 }
 
 std::vector<std::string> HubFixture::events() const {
-    return hub->eventList().snapshot();
+    return hub->eventList().texts();
 }
 
 bool HubFixture::hasEvent(const std::string& suffix) const {

@@ -37,10 +37,10 @@ protected:
 
 TEST_F(EventLogTest, WriteEventStampsTheMessageAndEndsWithABlank) {
     log.WriteEvent("Closing program aborted.");
-    EXPECT_EQ(list.snapshot(), EventList::Lines{"[07.03.2015 14:02:11] Closing program aborted. "});
+    EXPECT_EQ(list.texts(), EventList::Lines{"[07.03.2015 14:02:11] Closing program aborted. "});
     clock.set({{2015, 3, 8}, {0, 0, 0, 0}});
     log.WriteEvent("midnight");
-    EXPECT_EQ(list.snapshot().back(), "[08.03.2015] midnight ");
+    EXPECT_EQ(list.texts().back(), "[08.03.2015] midnight ");
 }
 
 TEST_F(EventLogTest, NamesTheDaysFileInItsOwnDirectories) {
@@ -116,7 +116,7 @@ TEST_F(EventLogTest, SavesCrLfLinesAndARestartContinuesTheDay) {
     ASSERT_TRUE(again.LoadEventLog());
     clock.advance(std::chrono::minutes(5));
     again.WriteEvent("after restart");
-    EXPECT_EQ(restarted.snapshot(),
+    EXPECT_EQ(restarted.texts(),
               (EventList::Lines{"[07.03.2015 14:02:11] Inverter connected. ",
                                 "[07.03.2015 14:02:11] Setting RequestByWeb option. ",
                                 "[07.03.2015 14:07:11] after restart "}));
@@ -145,11 +145,11 @@ TEST_F(EventLogTest, LoadSplitsAtAnyLineEndAndIgnoresAMissingFile) {
     log.NameEventFile();
     list.append("kept");
     EXPECT_FALSE(log.LoadEventLog());
-    EXPECT_EQ(list.snapshot(), EventList::Lines{"kept"});
+    EXPECT_EQ(list.texts(), EventList::Lines{"kept"});
 
     writeFile(dir.path() / log.currentPath(), "a\r\nb\nc\rd\r\n\r\ne");
     ASSERT_TRUE(log.LoadEventLog());
-    EXPECT_EQ(list.snapshot(), (EventList::Lines{"a", "b", "c", "d", "", "e"}));
+    EXPECT_EQ(list.texts(), (EventList::Lines{"a", "b", "c", "d", "", "e"}));
 }
 
 TEST_F(EventLogTest, AFailedSaveKeepsTheListAndTheOldFile) {
@@ -226,10 +226,12 @@ TEST(EventLogLines, AWriterStopsAtTheFirstFailure) {
     private:
         size_t m_left;
     };
+    const EventList::SharedLines lines{std::make_shared<const std::string>("abc"),
+                                       std::make_shared<const std::string>("def")};
     FailingSink sink(5);
-    EXPECT_FALSE(EventLog::writeLines({"abc", "def"}, sink));
+    EXPECT_FALSE(EventLog::writeLines(lines, sink));
     StringSink whole;
-    EXPECT_TRUE(EventLog::writeLines({"abc", "def"}, whole));
+    EXPECT_TRUE(EventLog::writeLines(lines, whole));
     EXPECT_EQ(whole.bytes(), "abc\r\ndef\r\n");
 }
 

@@ -30,7 +30,7 @@ protected:
     std::string url() {
         return "http://127.0.0.1:" + std::to_string(front.server()->boundPort()) + "/Timer";
     }
-    EventList::Lines events() const { return eventList.snapshot(); }
+    EventList::Lines events() const { return eventList.texts(); }
 
     testing::TempDir dir;
     testing::ManualClock clock;

@@ -41,7 +41,7 @@ public:
     std::filesystem::path iniPath() const { return dir / "brevanto.INI"; }
     std::string iniText() const;
     // Visit lines and other events, as the window's memo holds them.
-    EventList::Lines events() const { return eventList.snapshot(); }
+    EventList::Lines events() const { return eventList.texts(); }
 
     TempDir dir;
     ManualClock clock;
