@@ -43,12 +43,22 @@ void EventLog::NameEventFile() {
 }
 
 bool EventLog::writeLines(const EventList::SharedLines& lines, ByteSink& sink) {
+    // In pieces of about this size: a file's sink may be a system call a
+    // write, and a day's journal has 86,400 lines.
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string piece;
+    piece.reserve(kPiece + 256);
     for (const EventList::Line& line : lines) {
-        if (!sink.write(*line) || !sink.write("\r\n")) {
-            return false;
+        piece += *line;
+        piece += "\r\n";
+        if (piece.size() >= kPiece) {
+            if (!sink.write(piece)) {
+                return false;
+            }
+            piece.clear();
         }
     }
-    return true;
+    return piece.empty() || sink.write(piece);
 }
 
 bool EventLog::startDay() {

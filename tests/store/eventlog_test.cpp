@@ -235,5 +235,31 @@ TEST(EventLogLines, AWriterStopsAtTheFirstFailure) {
     EXPECT_EQ(whole.bytes(), "abc\r\ndef\r\n");
 }
 
+// A day's journal goes to its file in few large writes, each a system call
+// on a real file, and every byte arrives in order.
+TEST(EventLogLines, ADaysJournalIsWrittenWholeInFewWrites) {
+    class CountingSink final : public ByteSink {
+    public:
+        bool write(std::string_view bytes) override {
+            ++writes;
+            whole += bytes;
+            return true;
+        }
+        int writes = 0;
+        std::string whole;
+    };
+    EventList::SharedLines lines;
+    std::string expected;
+    for (int i = 0; i < 86400; ++i) {
+        const std::string line = "[13.12.2026 10:00:00] Line " + std::to_string(i) + " ";
+        lines.push_back(std::make_shared<const std::string>(line));
+        expected += line + "\r\n";
+    }
+    CountingSink sink;
+    ASSERT_TRUE(EventLog::writeLines(lines, sink));
+    EXPECT_EQ(sink.whole, expected);
+    EXPECT_LT(sink.writes, 100);
+}
+
 }  // namespace
 }  // namespace brevanto
