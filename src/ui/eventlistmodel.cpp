@@ -1,9 +1,17 @@
 #include "ui/eventlistmodel.h"
 
 namespace brevanto {
+namespace {
+
+constexpr int kRefreshIntervalMs = 100;
+
+}  // namespace
 
 EventListModel::EventListModel(EventList& list, MainThreadInvoker& mainThread, QObject* parent)
-    : QAbstractListModel(parent), m_list(list), m_refresh(mainThread, [this] { refresh(); }) {
+    : QAbstractListModel(parent),
+      m_list(list),
+      m_throttle(kRefreshIntervalMs, [this] { refresh(); }),
+      m_refresh(mainThread, [this] { m_throttle.request(); }) {
     m_list.setChangeListener([this] { m_refresh.request(); });
     refresh();
 }

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QListView>
 
 #include "runtime/eventloopdrain.h"
 #include "support/waituntil.h"
+#include "ui/journalview.h"
 
 namespace brevanto::testing {
 
@@ -32,7 +32,7 @@ bool FormFixture::spinUntil(const std::function<bool()>& done) {
 
 QStringList FormFixture::paneLines() {
     QStringList lines;
-    const QAbstractItemModel* model = control<QListView>("Memo1")->model();
+    const QAbstractItemModel* model = control<JournalView>("Memo1")->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         lines << model->index(row, 0).data().toString();
     }

@@ -1,9 +1,13 @@
 // The main window under the offscreen platform: its controls by name, the
 // hub's texts in the right panels, the tray, the close and the menus.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -11,6 +15,7 @@
 
 #include "formfixture.h"
 #include "support/tempdir.h"
+#include "ui/journalview.h"
 
 namespace brevanto {
 namespace {
@@ -158,9 +163,56 @@ TEST_F(TForm1Test, EveryValueReachesItsOwnPanelCaptionAndPageLine) {
     }
 }
 
+// The widgets of the window painted since the last take, by name.
+class PaintedWidgets : public QObject {
+public:
+    explicit PaintedWidgets(QWidget& window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintedWidgets() override { qApp->removeEventFilter(this); }
+    PaintedWidgets(const PaintedWidgets&) = delete;
+    PaintedWidgets& operator=(const PaintedWidgets&) = delete;
+
+    bool contains(const std::string& name) const {
+        return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+    }
+    std::vector<std::string> take() { return std::exchange(m_names, {}); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget != nullptr &&
+            (widget == &m_window || m_window.isAncestorOf(widget))) {
+            m_names.push_back(widget->objectName().toStdString());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_window;
+    std::vector<std::string> m_names;
+};
+
+// A tick shows the same texts again and again: only a value that changed
+// repaints, and only its own panel, not the group box or the window.
+TEST_F(TForm1Test, ATickRepaintsOnlyThePanelWhoseValueChanged) {
+    ASSERT_NO_FATAL_FAILURE(showInTheProgramsStyle());
+    PaintedWidgets painted(*form);
+    MainDisplay& display = hub->display();
+    DisplayTexts texts = display.texts();
+    texts.basic[3] = "52.4";
+    display.textsListeners().notify(texts);
+    ASSERT_TRUE(spinUntil([&] { return painted.contains("Panel25"); }));
+    painted.take();
+
+    display.textsListeners().notify(texts);
+    texts.basic[11] = "368";
+    display.textsListeners().notify(texts);
+    ASSERT_TRUE(spinUntil([&] { return painted.contains("Panel11"); }));
+    EXPECT_EQ(painted.take(), std::vector<std::string>{"Panel11"});
+}
+
 TEST_F(TForm1Test, AJournalLineShowsWholeInTheProgramsStyle) {
     ASSERT_NO_FATAL_FAILURE(showInTheProgramsStyle());
-    auto* memo = control<QListView>("Memo1");
+    auto* memo = control<JournalView>("Memo1");
     const QString line =
         QStringLiteral("[10/12/2026 09:53:22] Connected to /dev/ttyUSB0 port and Inverter. ");
     EXPECT_GE(memo->viewport()->width(), memo->fontMetrics().horizontalAdvance(line));
