@@ -1,100 +1,122 @@
-// The program as it runs for months: the built program, connected to the
-// paced simulator at one reading a second, watched for 60 s after it has
-// settled. Prints its share of one core and its resident memory.
-#include <unistd.h>
-
+// The program as it runs for months: the built window program (offscreen),
+// connected to the paced simulator at one reading a second, with one client
+// asking for the main page each second as a browser left on it does,
+// watched for 60 s after it has settled; once with today's journal empty and
+// once with a day's journal of 86,400 lines loaded at the start. Prints its
+// share of one core and its resident memory for both, side by side.
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "support/programprocess.h"
-#include "support/simprocess.h"
-#include "support/tempdir.h"
+#include "dayjournal.h"
+#include "liveprogram.h"
+#include "processcpu.h"
+#include "support/childprocess.h"
 
+namespace brevanto::bench {
 namespace {
 
 using namespace std::chrono_literals;
 constexpr auto kSettle = 5s;
 constexpr auto kWatch = 60s;
 
-// utime + stime in seconds.
-double cpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) {
-            utime = std::stoull(field);
-        } else if (i == 15) {
-            stime = std::stoull(field);
-            break;
-        }
+struct Watch {
+    double cpuPercent = 0;
+    long residentKb = 0;
+    long peakKb = 0;
+    int pagesServed = 0;
+    int pagesAsked = 0;
+    double slowestPageMs = 0;
+    long journalAtEnd = 0;
+    bool connected = false;
+    int exitStatus = -1;
+};
+
+// One page as a browser on it asks for it; nothing when it was not served
+// (curl's exit status on standard error), else how long it took.
+std::optional<double> pageSeconds(const std::string& url) {
+    const auto run = testing::runToExit(
+        {"curl", "-sf", "-o", "/dev/null", "-w", "%{time_total}", "--max-time", "5", url});
+    if (run.exitStatus != 0) {
+        std::fprintf(stderr, "bench_running: the page was not served (curl %d)\n", run.exitStatus);
+        return std::nullopt;
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return std::stod(run.output);
 }
 
-long statusKb(pid_t pid, const std::string& key) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(key + ":")) {
-            return std::stol(line.substr(key.size() + 1));
+// One request at the start of each second of the watch, and the largest
+// resident size seen.
+void watchOverOneClient(LiveProgram& program, Watch& watch) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto second = start; second - start < kWatch; second += 1s) {
+        std::this_thread::sleep_until(second);
+        ++watch.pagesAsked;
+        if (const auto seconds = pageSeconds(program.url())) {
+            ++watch.pagesServed;
+            watch.slowestPageMs = std::max(watch.slowestPageMs, *seconds * 1e3);
         }
+        watch.residentKb = std::max(watch.residentKb, statusKb(program.pid(), "VmRSS"));
     }
-    return -1;
+    std::this_thread::sleep_until(start + kWatch);
+}
+
+std::optional<Watch> watchProgram(long journalLines) {
+    LiveProgram program({.program = BREVANTO_PROGRAM_PATH, .journalLines = journalLines});
+    if (!program.waitUntilLive()) {
+        return std::nullopt;
+    }
+    std::this_thread::sleep_for(kSettle);
+    Watch watch;
+    const double cpuBefore = processCpuSeconds(program.pid());
+    const auto started = std::chrono::steady_clock::now();
+    watchOverOneClient(program, watch);
+    const double cpu = processCpuSeconds(program.pid()) - cpuBefore;
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+    watch.cpuPercent = 100.0 * cpu / wall.count();
+    watch.peakKb = statusKb(program.pid(), "VmHWM");
+    watch.exitStatus = program.stop();
+    watch.journalAtEnd = todaysJournalLines(program.folder());
+    watch.connected = todaysJournalShowsConnection(program.folder());
+    return watch;
+}
+
+void printSideBySide(const Watch& empty, const Watch& busy) {
+    std::printf(
+        "60 s connected to the paced simulator, one reading a second, one page request "
+        "a second (offscreen)\n");
+    std::printf("target: 1 %% of one core, 60 MB\n");
+    std::printf("  %-28s %14s %14ld\n", "today's journal at the start", "empty", kBusyDayLines);
+    std::printf("  %-28s %12.2f %% %12.2f %%\n", "CPU, share of one core", empty.cpuPercent,
+                busy.cpuPercent);
+    std::printf("  %-28s %11.1f MB %11.1f MB\n", "resident, largest seen",
+                empty.residentKb / 1024.0, busy.residentKb / 1024.0);
+    std::printf("  %-28s %11.1f MB %11.1f MB\n", "resident, peak", empty.peakKb / 1024.0,
+                busy.peakKb / 1024.0);
+    std::printf("  %-28s %8d of %2d %8d of %2d\n", "pages served", empty.pagesServed,
+                empty.pagesAsked, busy.pagesServed, busy.pagesAsked);
+    std::printf("  %-28s %11.1f ms %11.1f ms\n", "slowest page", empty.slowestPageMs,
+                busy.slowestPageMs);
+    std::printf("  %-28s %14ld %14ld\n", "journal lines at the end", empty.journalAtEnd,
+                busy.journalAtEnd);
+    std::printf("  %-28s %14s %14s\n", "connected to the simulator",
+                empty.connected ? "yes" : "NO (void)", busy.connected ? "yes" : "NO (void)");
+    std::printf("  %-28s %14d %14d\n", "exit status after SIGTERM", empty.exitStatus,
+                busy.exitStatus);
 }
 
 }  // namespace
+}  // namespace brevanto::bench
 
 int main() {
-    using namespace brevanto::testing;
-    TempDir folder;
-    SimProcess sim({.pacing = true});
-    // Port 0 names no port: the program runs without its web server, which
-    // idles unasked anyway, and takes no port from anything beside it.
-    writeFile(folder / "brevanto.INI",
-              "[Main]\nAutoConnect=1\nAutoSearch=0\nCOM PORT=COM1\nCOM PORT "
-              "index=1\nMeasTime=0\n[Http]\nPort=0\n"
-              "[Ports]\nCOM1=" +
-                  sim.linkPath().string() + "\n");
-    ProgramProcess program(BREVANTO_PROGRAM_PATH, folder.path());
-    std::this_thread::sleep_for(kSettle);
-    const double cpuBefore = cpuSeconds(program.pid());
-    const auto started = std::chrono::steady_clock::now();
-    long maxRss = 0;
-    while (std::chrono::steady_clock::now() - started < kWatch) {
-        std::this_thread::sleep_for(1s);
-        maxRss = std::max(maxRss, statusKb(program.pid(), "VmRSS"));
+    using namespace brevanto::bench;
+    const auto empty = watchProgram(0);
+    const auto busy = watchProgram(kBusyDayLines);
+    if (!empty || !busy) {
+        return 1;
     }
-    const double cpu = cpuSeconds(program.pid()) - cpuBefore;
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const long peak = statusKb(program.pid(), "VmHWM");
-    program.sendSignal(SIGTERM);
-    const int status = program.waitForExit();
-
-    std::printf("60 s connected to the paced simulator, one reading a second (offscreen)\n");
-    std::printf("  CPU %.2f%% of one core   (target: under 1%%)\n", 100.0 * cpu / wall);
-    std::printf("  resident %.1f MB, peak %.1f MB   (target: under 60 MB)\n", maxRss / 1024.0,
-                peak / 1024.0);
-    std::printf("  ended by SIGTERM with status %d\n", status);
-    // The journal written at the end says whether it really was connected.
-    bool connected = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "Log")) {
-        if (entry.is_regular_file() &&
-            readFile(entry.path()).find(" port and Inverter.") != std::string::npos) {
-            connected = true;
-        }
-    }
-    std::printf("  connected to the simulator: %s\n", connected ? "yes" : "NO (figures void)");
+    printSideBySide(*empty, *busy);
     return 0;
 }
