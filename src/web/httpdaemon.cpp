@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <thread>
 
 #include <microhttpd.h>
 
@@ -13,14 +15,35 @@
 namespace brevanto {
 namespace {
 
-void logMessage(void* daemon, const char* format, va_list arguments) {
+// The library's logger, so nothing may leave it: a message that finds no
+// memory is lost, and a failed start still says that it failed.
+void logMessage(void* daemon, const char* format, va_list arguments) noexcept {
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
-    std::string message(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-        message.pop_back();
+    try {
+        std::string message(text);
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+            message.pop_back();
+        }
+        static_cast<HttpDaemon*>(daemon)->log(std::move(message));
+    } catch (...) {
     }
-    static_cast<HttpDaemon*>(daemon)->log(std::move(message));
+}
+
+// MHD_AcceptPolicyCallback: nobody new once the stop has begun.
+MHD_Result admitsNewClients(void* daemon, const sockaddr* /*address*/,
+                            socklen_t /*length*/) noexcept {
+    return static_cast<HttpDaemon*>(daemon)->closing() ? MHD_NO : MHD_YES;
+}
+
+// One thread a core: a thread waits for nothing but its sockets, so more
+// would only take turns. Two at least, so that a request that keeps its
+// thread busy (a long journal listed) leaves another to answer the rest;
+// at most a few, since the connection limit is shared out among them.
+unsigned poolThreads() {
+    constexpr unsigned kFewest = 2;
+    constexpr unsigned kMost = 8;
+    return std::clamp(std::thread::hardware_concurrency(), kFewest, kMost);
 }
 
 }  // namespace
@@ -32,12 +55,15 @@ std::unique_ptr<HttpDaemon> HttpDaemon::start(int listenFd, Handler handler,
                                               const WebServerOptions& options,
                                               std::string& failure) {
     std::unique_ptr<HttpDaemon> daemon(new HttpDaemon(std::move(handler), options));
-    constexpr unsigned kFlags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD |
-                                MHD_USE_POLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    // epoll: each thread of the pool waits on all of its connections at
+    // once; ITC lets a stop wake them (and is what the quiesce needs).
+    constexpr unsigned kFlags =
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
     HttpDaemon* self = daemon.get();
     daemon->m_daemon = MHD_start_daemon(
-        kFlags, 0, nullptr, nullptr, &HttpExchange::onAccess, self, MHD_OPTION_LISTEN_SOCKET,
-        listenFd, MHD_OPTION_CONNECTION_LIMIT, options.maxConnections,
+        kFlags, 0, &admitsNewClients, self, &HttpExchange::onAccess, self, MHD_OPTION_LISTEN_SOCKET,
+        listenFd, MHD_OPTION_THREAD_POOL_SIZE, poolThreads(), MHD_OPTION_CONNECTION_LIMIT,
+        options.maxConnections, MHD_OPTION_CONNECTION_MEMORY_LIMIT, options.connectionMemoryBytes,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.maxConnectionsPerAddress,
         MHD_OPTION_CONNECTION_TIMEOUT, options.connectionTimeoutSeconds,
         MHD_OPTION_NOTIFY_COMPLETED, &HttpExchange::onCompleted, self, MHD_OPTION_EXTERNAL_LOGGER,
@@ -59,13 +85,14 @@ HttpDaemon::~HttpDaemon() {
     if (m_daemon == nullptr) {
         return;
     }
-    // The port is free again at once, and no new client gets in while the
-    // requests under way finish.
-    const MHD_socket listener = MHD_quiesce_daemon(m_daemon);
-    if (listener != MHD_INVALID_SOCKET) {
-        ::close(listener);
-    }
+    // No new client gets in while the requests under way finish: whoever
+    // connects meanwhile is let go as soon as the library takes the
+    // connection. (The library's quiesce hands the listening socket back
+    // while the pool's threads may still hold it in their epoll sets, so it
+    // could not be closed before the stop anyway; this needs no such care.)
+    m_closing = true;
     m_inFlight.waitUntilNone(m_options.terminateWait);
+    // Closes the listening socket too, once the pool's threads are gone.
     MHD_stop_daemon(m_daemon);
 }
 

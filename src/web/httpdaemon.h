@@ -1,8 +1,16 @@
-// One running libmicrohttpd server: a thread per connection, requests handed
+// One running libmicrohttpd server: a small pool of threads, one a core,
+// each waiting on its share of the connections with epoll; requests handed
 // whole to the handler, answers sent with their length. It lives from a
 // successful start to its stop; a restart is a new daemon.
+//
+// A handler runs on the thread that serves its connection, and every other
+// connection of that thread waits while it runs: a handler must never wait
+// for the main thread or the inverter, only for a lock held as long as a
+// copy takes. A client that sends slowly holds no thread: its connection
+// waits in epoll until its bytes come.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,8 +27,8 @@ namespace brevanto {
 
 class HttpDaemon {
 public:
-    // Runs on connection threads, many at once. It should not throw; if it
-    // does, the answer is status 500 with the error's message.
+    // Runs on the pool's threads, several at once. It should not throw; if
+    // it does, the answer is status 500 with the error's message.
     using Handler = std::function<WebResponse(const WebRequest&)>;
 
     // Serves the listening socket `listenFd`, which it takes over in any
@@ -29,7 +37,7 @@ public:
                                              const WebServerOptions& options, std::string& failure);
     // Stops: no new connections, requests under way get up to the options'
     // terminateWait to finish, then every connection is closed and every
-    // connection thread has ended.
+    // thread of the pool has ended.
     ~HttpDaemon();
     HttpDaemon(const HttpDaemon&) = delete;
     HttpDaemon& operator=(const HttpDaemon&) = delete;
@@ -41,6 +49,8 @@ public:
     const Handler& handler() const { return m_handler; }
     const WebServerOptions& options() const { return m_options; }
     RequestsInFlight& inFlight() { return m_inFlight; }
+    // From the start of the stop on: no new client is taken.
+    bool closing() const { return m_closing; }
 
 private:
     HttpDaemon(Handler handler, const WebServerOptions& options);
@@ -49,6 +59,7 @@ private:
     WebServerOptions m_options;
     RequestsInFlight m_inFlight;
     MHD_Daemon* m_daemon = nullptr;
+    std::atomic<bool> m_closing{false};
     mutable std::mutex m_logMutex;
     std::string m_lastLog;
 };

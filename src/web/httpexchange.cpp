@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "web/httpdaemon.h"
+#include "web/httpreply.h"
 #include "web/peeraddress.h"
 
 namespace brevanto {
@@ -36,14 +37,12 @@ bool declaredLengthAbove(MHD_Connection* connection, std::size_t limit) {
 }
 
 MHD_Result answer(MHD_Connection* connection, const WebResponse& response) {
-    // Copied by the library before this returns, so the text may go.
-    MHD_Response* reply = MHD_create_response_from_buffer(
-        response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
+    // Only a page's answer comes compressed, so only then are the request's
+    // fields looked through.
+    const bool gzipTaken = response.page != nullptr && clientTakesGzip(connection);
+    MHD_Response* reply = makeReply(response, gzipTaken);
     if (reply == nullptr) {
         return MHD_NO;
-    }
-    if (!response.body.empty()) {
-        MHD_add_response_header(reply, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.c_str());
     }
     const MHD_Result queued =
         MHD_queue_response(connection, static_cast<unsigned>(response.status), reply);

@@ -15,20 +15,6 @@ std::string asOneLine(std::string_view text) {
     return line;
 }
 
-std::string joined(const std::vector<TPageWeb>& lines) {
-    std::size_t size = lines.size();
-    for (const auto& line : lines) {
-        size += line.text.size();
-    }
-    std::string page;
-    page.reserve(size);
-    for (const auto& line : lines) {
-        page += line.text;
-        page += '\n';
-    }
-    return page;
-}
-
 }  // namespace
 
 PageTemplate::PageTemplate(std::size_t capacity) : m_lines(capacity) {}
@@ -39,6 +25,7 @@ std::size_t PageTemplate::append(std::string_view text) {
         throw std::length_error("page template is full");
     }
     m_lines[m_used].text = text;
+    ++m_revision;
     return m_used++;
 }
 
@@ -49,6 +36,7 @@ void PageTemplate::setLine(std::size_t index, std::string_view text) {
         throw std::out_of_range("page template line out of range");
     }
     m_lines[index].text.swap(line);
+    ++m_revision;
 }
 
 void PageTemplate::setLines(std::vector<LineChange> changes) {
@@ -64,6 +52,7 @@ void PageTemplate::setLines(std::vector<LineChange> changes) {
     for (LineChange& change : changes) {
         m_lines[change.index].text.swap(change.text);
     }
+    ++m_revision;
 }
 
 std::string PageTemplate::line(std::size_t index) const {
@@ -74,8 +63,27 @@ std::string PageTemplate::line(std::size_t index) const {
     return m_lines[index].text;
 }
 
+std::shared_ptr<const RenderedPage> PageTemplate::rendered() const {
+    if (auto current = currentRendering()) {
+        return current;
+    }
+    std::lock_guard rendering(m_renderMutex);
+    // Another caller may have rendered this revision while this one waited.
+    if (auto current = currentRendering()) {
+        return current;
+    }
+    // Joined and compressed outside the lock, so that writers and the
+    // callers served from the kept rendering never wait for it.
+    std::uint64_t revision = 0;
+    const std::vector<TPageWeb> lines = snapshot(revision);
+    std::shared_ptr<const RenderedPage> page = renderPage(lines, revision);
+    std::lock_guard lock(m_mutex);
+    m_rendering = page;
+    return page;
+}
+
 std::string PageTemplate::render() const {
-    return joined(snapshot());
+    return rendered()->plain;
 }
 
 std::size_t PageTemplate::lineCount() const {
@@ -83,8 +91,17 @@ std::size_t PageTemplate::lineCount() const {
     return m_used;
 }
 
-std::vector<TPageWeb> PageTemplate::snapshot() const {
+std::shared_ptr<const RenderedPage> PageTemplate::currentRendering() const {
     std::lock_guard lock(m_mutex);
+    if (m_rendering != nullptr && m_rendering->revision == m_revision) {
+        return m_rendering;
+    }
+    return nullptr;
+}
+
+std::vector<TPageWeb> PageTemplate::snapshot(std::uint64_t& revision) const {
+    std::lock_guard lock(m_mutex);
+    revision = m_revision;
     const auto used = static_cast<std::ptrdiff_t>(m_used);
     return {m_lines.begin(), m_lines.begin() + used};
 }

@@ -3,20 +3,22 @@
 namespace brevanto {
 
 void RequestsInFlight::begin() {
-    std::lock_guard lock(m_mutex);
-    ++m_count;
+    m_count.fetch_add(1);
 }
 
 void RequestsInFlight::end() {
-    std::lock_guard lock(m_mutex);
-    if (--m_count == 0) {
-        m_none.notify_all();
+    if (m_count.fetch_sub(1) != 1) {
+        return;
     }
+    // Taken after the count reached 0: a waiter that saw it above 0 under
+    // the lock is already waiting by now, so it is woken.
+    std::lock_guard lock(m_mutex);
+    m_none.notify_all();
 }
 
 bool RequestsInFlight::waitUntilNone(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
-    return m_none.wait_for(lock, timeout, [this] { return m_count == 0; });
+    return m_none.wait_for(lock, timeout, [this] { return m_count.load() == 0; });
 }
 
 }  // namespace brevanto

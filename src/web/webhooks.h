@@ -2,10 +2,14 @@
 // hub before the server first starts and left unchanged while it runs.
 //
 // Two kinds of thread use these hooks, and each hook says which:
-// - connection threads, one per client, beside the main and reading threads.
-//   What they call must be safe there and must return at once: no hook may
-//   wait for the main thread, or a server being stopped from the main thread
-//   would wait for its own connection threads forever;
+// - connection threads: the server's small pool, beside the main and reading
+//   threads, each serving many clients in turn. What they call must be safe
+//   there and must return at once: while a hook runs, every other client of
+//   its thread waits; and no hook may wait for the main thread, or a server
+//   being stopped from the main thread would wait for its own threads
+//   forever. The waits the hooks have are for locks held only to copy or
+//   change a few lines (the pages, the event list, the password, the
+//   readings' and curves' copies, the reading thread's gate);
 // - the main thread, for everything that touches settings or windows. The
 //   web commands post that work in one piece (never waiting for it), so a
 //   request's change of the settings never interleaves with another change

@@ -36,7 +36,7 @@ void WebRequestHandler::route(const WebRequest& request, WebResponse& response) 
 
 void WebRequestHandler::answerGet(const WebRequest& request, WebResponse& response) {
     if (request.path == "/Timer") {
-        response.body = RenderPage(m_hooks.pages.TimerPage());
+        response.page = m_hooks.pages.TimerPage().rendered();
     } else if (request.path == "/metrics" && m_hooks.metrics) {
         MetricsValues values = m_hooks.metrics();
         values.webRequests = m_requests;
@@ -53,7 +53,7 @@ void WebRequestHandler::answerGet(const WebRequest& request, WebResponse& respon
         response.status = 404;
     } else {
         m_visits.RecordWebVisit(request.peerAddress);
-        response.body = RenderPage(m_hooks.pages.MainPage());
+        response.page = m_hooks.pages.MainPage().rendered();
     }
 }
 

@@ -2,7 +2,10 @@
 // body goes out with length 0 and without a content type.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "web/renderedpage.h"
 
 namespace brevanto {
 
@@ -13,6 +16,13 @@ struct WebResponse {
     int status = 200;
     std::string body;
     std::string contentType = kHtml;
+    // A page answered exactly as rendered, in place of `body`: the server
+    // sends the rendering's own bytes without copying them, gzip-compressed
+    // to a client that takes that.
+    std::shared_ptr<const RenderedPage> page{};
+
+    // What the client reads: the page's bytes, or else the body.
+    const std::string& text() const { return page != nullptr ? page->plain : body; }
 };
 
 }  // namespace brevanto

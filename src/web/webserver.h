@@ -1,6 +1,6 @@
 // The program's web server, IdHTTPServer1: listens on all local addresses on
-// the port it is given and answers each connection on its own thread through
-// the request handler. It says why it could not start; the web front reports
+// the port it is given and answers its connections on a small pool of
+// threads through the request handler. It says why it could not start; the web front reports
 // that. All of its operations are called on the main thread.
 #pragma once
 

@@ -9,8 +9,8 @@
 namespace brevanto {
 
 struct WebServerOptions {
-    // Connections served at once, each on its own thread; more wait in the
-    // listen queue or are refused, as the library sees fit.
+    // Connections served at once, shared out among the pool's threads; more
+    // wait in the listen queue or are refused, as the library sees fit.
     unsigned maxConnections = 50;
     // Connections one client address may hold at once: one slow or hostile
     // client (a header line every few seconds keeps a connection alive)
@@ -24,6 +24,11 @@ struct WebServerOptions {
     // A connection that sends nothing for this long is closed, so idle or
     // stalled clients cannot hold the connection slots.
     unsigned connectionTimeoutSeconds = 10;
+    // Each connection's working memory: its request's head and its answer's.
+    // Half or more of it takes the request's head, so a browser's head with
+    // many cookies still fits; the library clears the whole of it for every
+    // request on a kept-open connection, so it is no larger than that.
+    std::size_t connectionMemoryBytes = 16 * 1024;
     // How long a stop waits for requests under way before it cuts them off.
     std::chrono::milliseconds terminateWait{10000};
     // No form needs more. A larger body is refused unread: with 413 when

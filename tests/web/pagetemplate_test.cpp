@@ -1,5 +1,10 @@
 #include "web/pagetemplate.h"
 
+#include <zlib.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -97,6 +102,126 @@ TEST(PageTemplate, RenderingWhileTheLineIsRewrittenSeesOnlyWholeTexts) {
         reader.join();
     }
     EXPECT_EQ(page.line(kValueLine), texts[(kWrites - 1) % texts.size()]);
+}
+
+// Through zlib's own reader, which checks the gzip header, the data's CRC and
+// its length; "(not gzip)" when it does not read.
+std::string gunzipped(const std::string& bytes) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        return "(no zlib)";
+    }
+    std::string out(64 * 1024, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const bool whole = inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.avail_in == 0;
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    return whole ? out : "(not gzip)";
+}
+
+PageTemplate& threeLinePage(PageTemplate& page) {
+    page.append("head");
+    page.append("<b>");
+    page.append("tail");
+    return page;
+}
+
+TEST(PageTemplate, IsRenderedOncePerChangeAndEveryChangeIsSeenAtOnce) {
+    struct Case {
+        const char* change;
+        std::function<void(PageTemplate&)> make;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"one line", [](PageTemplate& p) { p.setLine(1, "<i>"); }, "head\n<i>\ntail\n"},
+        {"several lines",
+         [](PageTemplate& p) {
+             p.setLines({{0, "top"}, {2, "end"}});
+         },
+         "top\n<b>\nend\n"},
+        {"a line added", [](PageTemplate& p) { p.append("more"); }, "head\n<b>\ntail\nmore\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        PageTemplate page(8);
+        threeLinePage(page);
+        const auto before = page.rendered();
+        EXPECT_EQ(page.rendered(), before) << "no change, no new rendering";
+        c.make(page);
+        const auto after = page.rendered();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(after->plain, c.page);
+        EXPECT_EQ(before->plain, "head\n<b>\ntail\n") << "a rendering being sent stays as it was";
+        EXPECT_EQ(page.rendered(), after);
+        EXPECT_EQ(RenderPage(page), c.page);
+    }
+
+    PageTemplate page(8);
+    threeLinePage(page);
+    const auto before = page.rendered();
+    EXPECT_THROW(page.setLines({{0, "top"}, {3, "beyond"}}), std::out_of_range);
+    EXPECT_EQ(page.rendered(), before) << "a refused change changes nothing";
+}
+
+TEST(PageTemplate, ItsGzipFormHoldsExactlyTheSameBytes) {
+    PageTemplate page(400);
+    for (int i = 0; i < 300; ++i) {
+        page.append(R"(    <td width="165"><div align="center">)" + std::to_string(i * 7919) +
+                    "</div></td>");
+    }
+    const auto rendering = page.rendered();
+    ASSERT_FALSE(rendering->gzip.empty());
+    EXPECT_LT(rendering->gzip.size(), rendering->plain.size() / 3);
+    EXPECT_EQ(gunzipped(rendering->gzip), rendering->plain);
+
+    page.setLine(150, "changed");
+    EXPECT_EQ(gunzipped(page.rendered()->gzip), RenderPage(page));
+    EXPECT_EQ(gunzipped(PageTemplate(1).rendered()->gzip), "");
+}
+
+// A writer counts a line up and says how far it got; readers on other
+// threads must never be served a page older than what they were told. The
+// writer goes on only once every reader has seen its last count, so each
+// count meets readers that rendered the one before.
+TEST(PageTemplate, ARequestAfterAChangeNeverGetsAnOlderRendering) {
+    constexpr int kWrites = 1000;
+    constexpr int kReaders = 3;
+    PageTemplate page(4);
+    page.append("count");
+    page.append("0");
+    std::atomic<int> written{0};
+    std::array<std::atomic<int>, kReaders> seenBy{};
+    std::vector<std::thread> readers;
+    for (auto& seen : seenBy) {
+        readers.emplace_back([&] {
+            while (seen < kWrites) {
+                const int told = written.load();
+                const std::string text = page.rendered()->plain;
+                const int count = text.starts_with("count\n") ? std::stoi(text.substr(6)) : -1;
+                if (count < told || text != "count\n" + std::to_string(count) + "\n") {
+                    ADD_FAILURE() << "told " << told << ", served " << text;
+                    seen = kWrites;  // lets the writer end
+                    return;
+                }
+                seen = count;
+            }
+        });
+    }
+    for (int i = 1; i <= kWrites; ++i) {
+        page.setLine(1, std::to_string(i));
+        written = i;
+        for (const auto& seen : seenBy) {
+            while (seen < i) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    for (auto& reader : readers) {
+        reader.join();
+    }
 }
 
 }  // namespace

@@ -59,6 +59,23 @@ TEST(WebLimits, RefusesABodyAboveTheLimitWithoutReadingIt) {
     EXPECT_EQ(curl({web.url("/Timer")}).status, 200) << "the server goes on";
 }
 
+// A browser's request head with many cookies (set by other pages of the same
+// host) is served; one far beyond any browser's is refused, not cut short.
+TEST(WebLimits, ServesARequestHeadAsLongAsABrowsersAndRefusesAFarLongerOne) {
+    WebServerFixture web;
+    web.start();
+    for (const auto& [cookieBytes, status] : {std::pair{7000, 200}, std::pair{40000, 431}}) {
+        SCOPED_TRACE(cookieBytes);
+        const std::string cookie = "Cookie: c=" + std::string(cookieBytes, 'c');
+        const auto reply = curl({"-H", cookie, web.url("/Timer")});
+        EXPECT_EQ(reply.status, status) << reply.error;
+        if (status == 200) {
+            EXPECT_EQ(reply.body, RenderPage(web.pages.TimerPage()));
+        }
+    }
+    EXPECT_EQ(curl({web.url("/Timer")}).status, 200) << "the server goes on";
+}
+
 TEST(WebLimits, AnswersBrokenRequestsWithAnErrorStatusOrTheDocumentedPage) {
     struct Case {
         const char* request;

@@ -39,6 +39,7 @@ void expectHtmlReply(const HttpReply& reply, const std::string& body) {
     EXPECT_EQ(reply.headers.at("content-length"), std::to_string(body.size()));
     if (body.empty()) {
         EXPECT_FALSE(reply.hasHeader("content-type"));
+        EXPECT_FALSE(reply.hasHeader("content-encoding"));
     } else {
         EXPECT_EQ(reply.headers.at("content-type"), "text/html; charset=utf-8");
     }
@@ -54,6 +55,7 @@ TEST(WebRouting, AnswersEachMethodAndPathAsRouted) {
         {"root", {}, "/", Page::Main, true},
         {"the Timer page's link back", {}, "/Main", Page::Main, true},
         {"HEAD", {"--head"}, "/", Page::Empty, false},
+        {"HEAD taking gzip", {"--head", "--compressed"}, "/", Page::Empty, false},
         {"unknown method", {"-X", "BREW"}, "/", Page::Empty, false},
         {"DELETE", {"-X", "DELETE"}, "/Timer", Page::Empty, false},
         {"POST answers the main page whatever the path",
