@@ -14,6 +14,11 @@ WebVisits::WebVisits(const WebHooks& hooks) : m_hooks(hooks) {
 void WebVisits::RecordWebVisit(std::string_view address) {
     const std::string dateTime = m_hooks.format.formatDateTime(m_hooks.clock.now());
     callIfSet(m_hooks.wakeReader);
+    // A client seen before is counted under the list's lock alone; only a
+    // first visit takes this one, and looks again under it.
+    if (countAgain(address, dateTime)) {
+        return;
+    }
     std::lock_guard lock(m_mutex);
     if (!countAgain(address, dateTime)) {
         m_hooks.events.WriteEvent(visitLine(dateTime, address, 1));

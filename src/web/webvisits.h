@@ -25,7 +25,8 @@ private:
     const WebHooks& m_hooks;
     // Two first requests from one address at once must not both find no
     // line and write two. Only connection threads write visit lines, so
-    // this lock, taken around the event list's own, is enough.
+    // this lock, taken around the event list's own when a first look
+    // found no line, is enough.
     std::mutex m_mutex;
 };
 
