@@ -195,10 +195,21 @@ void JournalView::select(int row, bool extend) {
 }
 
 void JournalView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        select(rowAt(event->position().toPoint().y()), event->modifiers() & Qt::ShiftModifier);
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
     }
-    QAbstractScrollArea::mousePressEvent(event);
+    select(rowAt(event->position().toPoint().y()), event->modifiers() & Qt::ShiftModifier);
+    event->accept();
+}
+
+void JournalView::mouseReleaseEvent(QMouseEvent* event) {
+    // The press selected; the release ends the click.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+    } else {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+    }
 }
 
 void JournalView::keyPressEvent(QKeyEvent* event) {
