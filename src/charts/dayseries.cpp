@@ -107,6 +107,7 @@ void DaySeries::clear() {
         curve.clear();
     }
     instants.restart();
+    ++restarts;
 }
 
 void DaySeries::startDay(const DayTimeline& day) {

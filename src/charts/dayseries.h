@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -36,6 +37,9 @@ struct DaySeries {
     std::array<std::vector<float>, kDayCurveCount> values;
     // The day's time line and how far its rows have come along it.
     RowInstants instants;
+    // How often the rows were dropped (the day change, a reload): whoever
+    // drew some of them tells a fresh start from more rows by it.
+    std::uint64_t restarts = 0;
 
     std::size_t size() const { return seconds.size(); }
     bool empty() const { return seconds.empty(); }

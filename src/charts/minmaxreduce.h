@@ -4,15 +4,18 @@
 // spike and every dip stays on the screen.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
+#include "charts/minmaxcolumns.h"
+
 namespace brevanto {
 
-struct ChartPoint {
-    float x;
-    float y;
-};
+// Up to this many points, a curve is drawn whole.
+constexpr std::size_t wholeCurveLimit(int columns) {
+    return static_cast<std::size_t>(columns > 0 ? columns : 0) * 4;
+}
 
 // `x` ascending. Points with a NaN value are left out. With no more points
 // than four per column, every point is kept.

@@ -4,11 +4,10 @@
 #include <utility>
 
 #include <QChart>
-#include <QLineSeries>
 #include <QValueAxis>
 
-#include "charts/minmaxreduce.h"
 #include "ui/chartlook.h"
+#include "ui/daycurves.h"
 #include "ui/refreshthrottle.h"
 #include "ui/timeofdayaxis.h"
 #include "ui/zoomchartview.h"
@@ -21,24 +20,19 @@ constexpr int kTodayRefreshMs = 1000;
 // Battery voltage and capacity both fit under a hundred.
 constexpr double kLeastOther = 100;
 constexpr double kLeastPower = 100;
+// Room above the highest point.
+constexpr double kHeadroom = 1.05;
+// Qt's own, which a new axis starts with.
+constexpr int kValueTicks = 5;
 
-constexpr DayCurve kCurves[] = {DayCurve::PvPower, DayCurve::OutputActivePower,
-                                DayCurve::BatteryVoltage, DayCurve::BatteryCapacity};
-
-QString curveName(DayCurve curve) {
-    return QStringLiteral("%1 (%2)").arg(QLatin1String(dayCurveTitle(curve)),
-                                         QLatin1String(dayCurveUnit(curve)));
+// The top the watts axis needs for `highest`; the battery's axis stands at
+// a hundred until a value passes it.
+double neededPowerTop(double highest) {
+    return std::max(highest * kHeadroom, kLeastPower);
 }
 
-// The rows whose time is in [from, to], with one more at either side, so a
-// zoomed curve still runs to the plot's edges.
-std::pair<std::size_t, std::size_t> rowsWithin(const std::vector<float>& seconds, double from,
-                                               double to) {
-    const auto first = std::lower_bound(seconds.begin(), seconds.end(), static_cast<float>(from));
-    const auto last = std::upper_bound(first, seconds.end(), static_cast<float>(to));
-    const std::size_t begin = static_cast<std::size_t>(first - seconds.begin());
-    const std::size_t end = static_cast<std::size_t>(last - seconds.begin());
-    return {begin > 0 ? begin - 1 : 0, std::min(end + 1, seconds.size())};
+double neededOtherTop(double highest) {
+    return highest <= kLeastOther ? kLeastOther : highest * kHeadroom;
 }
 
 }  // namespace
@@ -62,12 +56,12 @@ DayChart::DayChart(ZoomChartView& view, const TodaysCurves& today)
     m_chart->addAxis(m_time, Qt::AlignBottom);
     m_chart->addAxis(m_power, Qt::AlignLeft);
     m_chart->addAxis(m_other, Qt::AlignRight);
-    addSeries();
+    m_curves = std::make_unique<DayCurves>(*m_chart, *m_time, *m_power, *m_other);
     m_view.setChart(m_chart);
     setValueRanges(0, 0);
 
     m_todayRefresh = new RefreshThrottle(
-        kTodayRefreshMs, [this] { draw(); }, this);
+        kTodayRefreshMs, [this] { followToday(); }, this);
     m_zoomRefresh = new RefreshThrottle(
         0, [this] { visibleStretchMoved(); }, this);
     // Any stretch of the day this chart did not set is the user's zoom,
@@ -82,20 +76,14 @@ DayChart::DayChart(ZoomChartView& view, const TodaysCurves& today)
     connect(&m_view, &ZoomChartView::zoomResetRequested, this, &DayChart::zoomReset);
 }
 
-void DayChart::addSeries() {
-    for (const DayCurve curve : kCurves) {
-        auto* series = new QLineSeries(m_chart);
-        series->setName(curveName(curve));
-        // Drawn by the CPU: the offscreen platform and remote desktops have no GL.
-        series->setUseOpenGL(false);
-        QPen pen(curveColour(curve));
-        pen.setWidthF(1.5);
-        series->setPen(pen);
-        m_chart->addSeries(series);
-        series->attachAxis(m_time);
-        series->attachAxis(onPowerAxis(curve) ? m_power : m_other);
-        m_series[static_cast<std::size_t>(curve)] = series;
-    }
+DayChart::~DayChart() = default;
+
+QList<QPointF> DayChart::points(DayCurve curve) const {
+    return m_curves->points(curve);
+}
+
+std::span<QLineSeries* const> DayChart::pieces(DayCurve curve) const {
+    return m_curves->pieces(curve);
 }
 
 void DayChart::showToday(const QString& title) {
@@ -118,6 +106,26 @@ void DayChart::todayChanged() {
     }
 }
 
+// Under the curves' lock: the new rows are read once each.
+void DayChart::followToday() {
+    if (m_day) {
+        return;
+    }
+    bool empty = true;
+    const bool grown = m_today.read([this, &empty](const DaySeries& today) {
+        empty = today.empty();
+        return m_curves->grow(today);
+    });
+    if (!grown) {
+        draw();
+        return;
+    }
+    if (!m_zoomed) {
+        widenValueRanges();
+    }
+    noteForToday(empty);
+}
+
 // The axis runs along the shown day, 23 to 25 hours long.
 void DayChart::draw() {
     m_time->setDay(m_day ? m_day->series.timeline()
@@ -128,7 +136,7 @@ void DayChart::draw() {
         m_time->setRange(0, length);
     }
     if (m_day) {
-        drawSeries(m_day->series);
+        drawCurves(m_day->series);
         const char* why = !m_day->problem.empty() ? m_day->problem.c_str()
                           : m_day->series.empty() ? "The day's log file holds no readings."
                                                   : "";
@@ -136,50 +144,48 @@ void DayChart::draw() {
         return;
     }
     const bool empty = m_today.read([this](const DaySeries& today) {
-        drawSeries(today);
+        drawCurves(today);
         return today.empty();
     });
-    m_view.setNote(empty ? QStringLiteral("No readings for this day yet.") : QString());
+    noteForToday(empty);
 }
 
 // Under the curves' lock when they are today's: the reduction reads each
 // row once, as a copy would, and leaves a few thousand points.
-void DayChart::drawSeries(const DaySeries& day) {
-    const double from = m_time->min();
-    const double to = m_time->max();
-    m_drawnStretch = {from, to};
-    const auto [begin, end] = rowsWithin(day.seconds, from, to);
-    const std::span<const float> seconds(day.seconds.data() + begin, end - begin);
-    double highestPower = 0;
-    double highestOther = 0;
-    for (const DayCurve curve : kCurves) {
-        const std::span<const float> values = day.curve(curve).subspan(begin, end - begin);
-        const std::vector<ChartPoint> reduced = reduceMinMax(
-            seconds, values, static_cast<float>(from), static_cast<float>(to), kColumns);
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(reduced.size()));
-        double& highest = onPowerAxis(curve) ? highestPower : highestOther;
-        for (const ChartPoint& point : reduced) {
-            points.append(QPointF(point.x, point.y));
-            highest = std::max(highest, static_cast<double>(point.y));
-        }
-        series(curve).replace(points);
-    }
+void DayChart::drawCurves(const DaySeries& day) {
+    m_drawnStretch = {m_time->min(), m_time->max()};
+    m_curves->draw(day, m_time->min(), m_time->max());
     if (!m_zoomed) {
-        setValueRanges(highestPower, highestOther);
+        setValueRanges(m_curves->highest(true), m_curves->highest(false));
     }
 }
 
+void DayChart::noteForToday(bool empty) {
+    m_view.setNote(empty ? QStringLiteral("No readings for this day yet.") : QString());
+}
+
+// Nice numbers change the tick count: from the same count each time, the
+// same values get the same scale however often they were drawn.
 void DayChart::setValueRanges(double highestPower, double highestOther) {
-    m_power->setRange(0, std::max(highestPower * 1.05, kLeastPower));
+    m_power->setTickCount(kValueTicks);
+    m_power->setRange(0, neededPowerTop(highestPower));
     m_power->applyNiceNumbers();
     // A full battery stands at the top of its scale, not under a margin.
-    if (highestOther <= kLeastOther) {
-        m_other->setRange(0, kLeastOther);
-        return;
+    m_other->setTickCount(kValueTicks);
+    m_other->setRange(0, neededOtherTop(highestOther));
+    if (highestOther > kLeastOther) {
+        m_other->applyNiceNumbers();
     }
-    m_other->setRange(0, highestOther * 1.05);
-    m_other->applyNiceNumbers();
+}
+
+// A new range moves every point of every curve: only when a new point
+// would stand above the top or in its margin.
+void DayChart::widenValueRanges() {
+    const double power = m_curves->highest(true);
+    const double other = m_curves->highest(false);
+    if (neededPowerTop(power) > m_power->max() || neededOtherTop(other) > m_other->max()) {
+        setValueRanges(power, other);
+    }
 }
 
 void DayChart::zoomReset() {

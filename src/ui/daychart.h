@@ -1,14 +1,15 @@
 // The day's four curves against the time of day: PV power and output active
 // power on the watts axis at the left, battery voltage and capacity on the
-// volts-and-percent axis at the right. Each curve gets only as many points
-// as the shown stretch of the day has pixel columns, by min/max, so a
-// test-mode day of 432,000 rows draws at once and keeps every spike; a zoom
-// takes the points of its stretch again.
+// volts-and-percent axis at the right. An earlier day is drawn once; today's
+// curves grow at their end as rows come, and a zoom takes the points of its
+// stretch again.
 #pragma once
 
-#include <array>
+#include <memory>
 #include <optional>
+#include <span>
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
 
@@ -21,6 +22,7 @@ class QValueAxis;
 
 namespace brevanto {
 
+class DayCurves;
 class RefreshThrottle;
 class TimeOfDayAxis;
 class ZoomChartView;
@@ -29,13 +31,11 @@ class DayChart : public QObject {
     Q_OBJECT
 
 public:
-    // Columns of the plot, about the widest a window here gets.
-    static constexpr int kColumns = 1600;
-
     // Draws into `view`, which owns the chart; `today` must outlive this.
     DayChart(ZoomChartView& view, const TodaysCurves& today);
+    ~DayChart() override;
 
-    // Today's curves, drawn again as they grow (at most once a second) while
+    // Today's curves, followed as they grow (at most once a second) while
     // `following` says the window shows them.
     void showToday(const QString& title);
     // An earlier day as its file was read.
@@ -43,16 +43,23 @@ public:
     // Today's curves changed.
     void todayChanged();
     void setFollowing(bool following) { m_following = following; }
+    // What a change of today's curves runs: the rows that came since are
+    // added at the curves' end, or the stretch is drawn afresh when they
+    // cannot be.
+    void followToday();
 
-    QLineSeries& series(DayCurve curve) { return *m_series[static_cast<std::size_t>(curve)]; }
+    // The curve as drawn, and the series it is drawn in.
+    QList<QPointF> points(DayCurve curve) const;
+    std::span<QLineSeries* const> pieces(DayCurve curve) const;
 
 private:
-    void addSeries();
     void draw();
-    void drawSeries(const DaySeries& day);
+    void drawCurves(const DaySeries& day);
     void zoomReset();
     void visibleStretchMoved();
     void setValueRanges(double highestPower, double highestOther);
+    void widenValueRanges();
+    void noteForToday(bool empty);
 
     ZoomChartView& m_view;
     const TodaysCurves& m_today;
@@ -60,7 +67,7 @@ private:
     TimeOfDayAxis* m_time = nullptr;
     QValueAxis* m_power = nullptr;
     QValueAxis* m_other = nullptr;
-    std::array<QLineSeries*, kDayCurveCount> m_series{};
+    std::unique_ptr<DayCurves> m_curves;
     // Empty while today's curves are shown.
     std::optional<DaySeriesRead> m_day;
     RefreshThrottle* m_todayRefresh = nullptr;

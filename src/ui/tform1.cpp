@@ -15,6 +15,7 @@
 #include "runtime/hubtimers.h"
 #include "ui/elidedcaptions.h"
 #include "ui/eventlistmodel.h"
+#include "ui/opaquepanels.h"
 #include "ui/programicon.h"
 #include "ui/tsetting.h"
 #include "ui_tform1.h"
@@ -63,16 +64,16 @@ TForm1::TForm1(Hub& hub, QueuedInvoker& mainThread, Prompts& prompts,
     for (QLabel* caption : m_computedLabels) {
         m_captions->add(caption);
     }
-    // The panels paint their whole rectangle themselves, so a changed value
-    // repaints only the panel, not the group box behind it.
+    // A changed value repaints only its panel, not the group box behind it.
+    auto* opaque = new OpaquePanels(this);
     for (QLabel* panel : m_basicPanels) {
-        panel->setAttribute(Qt::WA_OpaquePaintEvent);
+        opaque->add(*panel);
     }
     for (QLabel* panel : m_computedPanels) {
-        panel->setAttribute(Qt::WA_OpaquePaintEvent);
+        opaque->add(*panel);
     }
     for (QLabel* panel : {m_ui->Panel22, m_ui->Panel23, m_ui->Panel24}) {
-        panel->setAttribute(Qt::WA_OpaquePaintEvent);
+        opaque->add(*panel);
     }
     setUpTray();
 

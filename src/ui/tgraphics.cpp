@@ -89,10 +89,13 @@ void TGraphics::hideEvent(QHideEvent* event) {
     m_dayChart->setFollowing(false);
 }
 
+// Whoever watched today goes on watching it after midnight; an earlier day
+// picked stays picked.
 void TGraphics::fillDayPicker() {
+    QComboBox& picker = *m_ui->DayPicker;
+    const bool watchingToday = picker.currentIndex() == kTodayItem;
     const std::optional<LocalDate> picked = pickedDay();
     m_today = m_hub.today();
-    QComboBox& picker = *m_ui->DayPicker;
     const QSignalBlocker quiet(picker);
     picker.clear();
     picker.addItem(text(m_hub.format().formatDate(m_today)) + QStringLiteral(" (today)"),
@@ -103,7 +106,9 @@ void TGraphics::fillDayPicker() {
             picker.addItem(text(m_hub.format().formatDate(*day)), qdate(*day));
         }
     }
-    const int again = picked && *picked < m_today ? picker.findData(qdate(*picked)) : kTodayItem;
+    const int again = !watchingToday && picked && *picked < m_today
+                          ? picker.findData(qdate(*picked))
+                          : kTodayItem;
     picker.setCurrentIndex(std::max(again, kTodayItem));
     m_ui->MonthPicker->setMaximumDate(qdate(m_today));
 }

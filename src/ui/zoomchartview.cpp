@@ -1,5 +1,6 @@
 #include "ui/zoomchartview.h"
 
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -19,6 +20,10 @@ constexpr double kWheelZoomOut = 1.25;
 ZoomChartView::ZoomChartView(QWidget* parent) : QChartView(parent) {
     setRubberBand(QChartView::RectangleRubberBand);
     setRenderHint(QPainter::Antialiasing);
+    // The chart's items change their geometry whenever a curve grows: an
+    // index of where they lie would be rebuilt every few seconds, for a
+    // scene of a few hundred items that needs none.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     applyViewLook(*this);
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("Note"));

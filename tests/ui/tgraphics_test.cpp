@@ -3,9 +3,15 @@
 // as the sampling adds them, and files that do not read.
 #include "ui/tgraphics.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -13,14 +19,15 @@
 #include <QDateEdit>
 #include <QImage>
 #include <QLineSeries>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QValueAxis>
 
 #include "charts/logcalendar.h"
+#include "charts/minmaxreduce.h"
 #include "formfixture.h"
 #include "ui/daychart.h"
+#include "ui/daycurves.h"
 #include "ui/monthchart.h"
 #include "ui/zoomchartview.h"
 
@@ -62,6 +69,77 @@ private:
     std::optional<std::string> m_saved;
 };
 
+// The readings of basicRow, as the sampling hands them to the day's log.
+const std::vector<std::string> kValues = {"230.1", "49.9",  "52.4", "1.2", "26.8", "100", "2",  "0",
+                                          "50.0",  "230.0", "460",  "368", "9",    "38",  "380"};
+
+constexpr DayCurve kEveryCurve[] = {DayCurve::PvPower, DayCurve::BatteryVoltage,
+                                    DayCurve::OutputActivePower, DayCurve::BatteryCapacity};
+
+// Today's rows from `from` to `to` seconds after midnight, one a second, put
+// into the table as a reload puts them (each one is told to the chart, whose
+// drawing a test runs at once instead of a second later): the PV power a saw
+// of 0 to 100 W that each `reload` shifts, the battery's voltage unreadable
+// in every thirteenth row.
+void addSeconds(LogTable& table, int from, int to, int reload = 0) {
+    for (int second = from; second < to; ++second) {
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                      second % 60);
+        const std::string pv = std::to_string((second * 37 + reload) % 101);
+        const std::string volts = second % 13 == 0 ? "-" : std::to_string(50 + second % 5);
+        const std::string load = std::to_string(300 + second % 17);
+        const std::vector<std::string_view> cells = {time,  "230.1", "49.9", pv,     "1.0",   volts,
+                                                     "100", "2",     "0",    "50.0", "230.0", "460",
+                                                     load,  "9",     "38",   "380"};
+        table.rows().addRow(cells);
+    }
+    table.changed();
+}
+
+// Where two curves part: "" when they are the same.
+std::string firstDifference(const QList<QPointF>& shown, const QList<QPointF>& wanted) {
+    const auto [one, other] =
+        std::mismatch(shown.begin(), shown.end(), wanted.begin(), wanted.end());
+    if (one == shown.end() && other == wanted.end()) {
+        return "";
+    }
+    const auto text = [](const QList<QPointF>& points, QList<QPointF>::const_iterator at) {
+        return at == points.end()
+                   ? std::string("the end")
+                   : "(" + std::to_string(at->x()) + ", " + std::to_string(at->y()) + ")";
+    };
+    return "point " + std::to_string(one - shown.begin()) + " of " + std::to_string(shown.size()) +
+           " is " + text(shown, one) + ", not " + text(wanted, other) + " of " +
+           std::to_string(wanted.size());
+}
+
+// What the chart showed at each of its paints.
+class PaintedPoints : public QObject {
+public:
+    PaintedPoints(QWidget& viewport, std::function<qsizetype()> shown)
+        : m_viewport(viewport), m_shown(std::move(shown)) {
+        m_viewport.installEventFilter(this);
+    }
+    ~PaintedPoints() override { m_viewport.removeEventFilter(this); }
+    PaintedPoints(const PaintedPoints&) = delete;
+    PaintedPoints& operator=(const PaintedPoints&) = delete;
+
+    std::vector<qsizetype> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            seen.push_back(m_shown());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_viewport;
+    std::function<qsizetype()> m_shown;
+};
+
 class TGraphicsTest : public testing::FormFixture {
 protected:
     void open() {
@@ -81,10 +159,14 @@ protected:
         return widget;
     }
     QString note(const char* chart) { return part<ZoomChartView>(chart)->note(); }
-    QLineSeries& curve(DayCurve which) { return graphics->dayChart().series(which); }
+    QList<QPointF> curve(DayCurve which) { return graphics->dayChart().points(which); }
     QCategoryAxis& timeAxis() {
         auto* view = part<ZoomChartView>("DayChart");
         return *qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).front());
+    }
+    QValueAxis& powerAxis() {
+        auto* view = part<ZoomChartView>("DayChart");
+        return *qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).front());
     }
     void pickDay(const LocalDate& day) {
         auto* days = part<QComboBox>("DayPicker");
@@ -94,6 +176,33 @@ protected:
     }
     void pickMonth(int year, int month) {
         part<QDateEdit>("MonthPicker")->setDate(QDate(year, month, 1));
+    }
+    // Today's curve as the reduction makes it of all the day's rows.
+    QList<QPointF> reducedToday(DayCurve which) {
+        return hub->todaysCurves().read([which](const DaySeries& today) {
+            QList<QPointF> points;
+            for (const ChartPoint& point :
+                 reduceMinMax(today.seconds, today.curve(which), 0, DayTimeline::kOrdinaryDay,
+                              DayCurves::kColumns)) {
+                points.append(QPointF(point.x, point.y));
+            }
+            return points;
+        });
+    }
+    // The time of today's last PV point drawn, -1 for none.
+    double lastSecondShown() {
+        const QList<QPointF> pv = curve(DayCurve::PvPower);
+        return pv.isEmpty() ? -1 : pv.back().x();
+    }
+    // Counts every change made to `piece` while the watches stand.
+    static void watchChanges(QLineSeries& piece, int& changes,
+                             std::vector<QMetaObject::Connection>& watches) {
+        const auto count = [&changes] { ++changes; };
+        watches.push_back(QObject::connect(&piece, &QXYSeries::pointAdded, count));
+        watches.push_back(QObject::connect(&piece, &QXYSeries::pointReplaced, count));
+        watches.push_back(QObject::connect(&piece, &QXYSeries::pointsReplaced, count));
+        watches.push_back(QObject::connect(&piece, &QXYSeries::pointRemoved, count));
+        watches.push_back(QObject::connect(&piece, &QXYSeries::pointsRemoved, count));
     }
 
     std::unique_ptr<TGraphics> graphics;
@@ -179,24 +288,118 @@ TEST_F(TGraphicsTest, AFileThatDoesNotReadLeavesAnEmptyChartThatSaysWhy) {
     }
 }
 
-TEST_F(TGraphicsTest, TodaysCurvesFollowTheRowsAsTheyComeAndRedrawOnceForABurst) {
+TEST_F(TGraphicsTest, TodaysCurvesFollowTheRowsAsTheyComeAndShowABurstAllAtOnce) {
     open();
-    QSignalSpy redraws(&curve(DayCurve::PvPower), &QXYSeries::pointsReplaced);
-    const std::vector<std::string> values = {"230.1", "49.9", "52.4", "1.2",  "26.8",
-                                             "100",   "2",    "0",    "50.0", "230.0",
-                                             "460",   "368",  "9",    "38",   "380"};
+    PaintedPoints painted(*part<ZoomChartView>("DayChart")->viewport(),
+                          [this] { return curve(DayCurve::PvPower).count(); });
     DayLog& basic = hub->dailyData().basic();
-    basic.addRow("14:02:11", "07.03.2015", values);
-    ASSERT_TRUE(spinUntil([&] { return curve(DayCurve::PvPower).count() == 1; }));
+    basic.addRow("14:02:11", "07.03.2015", kValues);
+    ASSERT_TRUE(spinUntil([&] { return !painted.seen.empty() && painted.seen.back() == 1; }));
     EXPECT_EQ(note("DayChart"), QString());
-    EXPECT_EQ(redraws.count(), 1);
 
     for (const char* time : {"14:02:12", "14:02:13", "14:02:14"}) {
-        basic.addRow(time, "07.03.2015", values);
+        basic.addRow(time, "07.03.2015", kValues);
     }
-    ASSERT_TRUE(spinUntil([&] { return curve(DayCurve::PvPower).count() == 4; }));
+    ASSERT_TRUE(spinUntil([&] { return painted.seen.back() == 4; }));
+    for (const qsizetype shown : painted.seen) {
+        EXPECT_TRUE(shown == 1 || shown == 4) << shown << ": never a part of the burst";
+    }
+    ASSERT_EQ(curve(DayCurve::BatteryVoltage).count(), 4);
     EXPECT_EQ(curve(DayCurve::BatteryVoltage).at(3), QPointF(14 * 3600 + 2 * 60 + 14, 26.8f));
-    EXPECT_EQ(redraws.count(), 2);
+}
+
+// A growing curve changes its last pieces only, and shows what the
+// reduction makes of the whole day's rows.
+TEST_F(TGraphicsTest, TodaysNewRowsGrowTheCurvesAtTheirEndAsTheWholeDaysReductionShowsThem) {
+    const struct {
+        const char* name;
+        int before;
+        int added;
+        bool inPlace;
+    } cases[] = {
+        {"every row drawn, into the next piece", 195, 10, true},
+        {"the day's rows read again, more of them", 300, 10, true},
+        {"min/max columns, into the next piece", 6740, 60, true},
+        {"too many rows now to draw every one", 6395, 10, false},
+    };
+    open();
+    LogTable& table = hub->dailyData().basic().table();
+    int reload = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        hub->dailyData().basic().empty();
+        ++reload;
+        addSeconds(table, 0, each.before, reload);
+        graphics->dayChart().followToday();
+        ASSERT_EQ(lastSecondShown(), each.before - 1);
+        int touched = 0;
+        std::vector<QMetaObject::Connection> watches;
+        for (const DayCurve which : kEveryCurve) {
+            const std::span<QLineSeries* const> pieces = graphics->dayChart().pieces(which);
+            const auto last = std::find_if(pieces.rbegin(), pieces.rend(),
+                                           [](QLineSeries* piece) { return piece->count() > 0; });
+            for (auto piece = pieces.begin(); piece < last.base() - 1; ++piece) {
+                watchChanges(**piece, touched, watches);
+            }
+        }
+
+        addSeconds(table, each.before, each.before + each.added, reload);
+        graphics->dayChart().followToday();
+        ASSERT_EQ(lastSecondShown(), each.before + each.added - 1);
+        for (const QMetaObject::Connection& watch : watches) {
+            QObject::disconnect(watch);
+        }
+        if (each.inPlace) {
+            EXPECT_EQ(touched, 0) << "a piece before the last one changed";
+        }
+        for (const DayCurve which : kEveryCurve) {
+            EXPECT_EQ(firstDifference(curve(which), reducedToday(which)), "")
+                << dayCurveTitle(which);
+        }
+    }
+}
+
+// A new highest value widens the watts scale to hold it, to the scale a
+// drawing afresh of the same rows gives.
+TEST_F(TGraphicsTest, AValueAboveTheScaleWidensItToTheScaleADrawingAfreshGives) {
+    open();
+    addSeconds(hub->dailyData().basic().table(), 0, 100);
+    graphics->dayChart().followToday();
+    QValueAxis& watts = powerAxis();
+    ASSERT_LT(watts.max(), 1000);
+    std::vector<std::string> spike = kValues;
+    spike[11] = "5000";
+    hub->dailyData().basic().addRow("00:01:40", "07.03.2015", spike);
+    graphics->dayChart().followToday();
+    const double grown = watts.max();
+    EXPECT_GE(grown, 5000 * 1.05);
+    part<ZoomChartView>("DayChart")->resetZoom();
+    EXPECT_EQ(watts.max(), grown);
+}
+
+// A zoom takes the points of its stretch, every row when they are few; a
+// new day starts the whole day's curves again.
+TEST_F(TGraphicsTest, AZoomOrANewDayDrawsTodaysCurvesAfresh) {
+    open();
+    addSeconds(hub->dailyData().basic().table(), 0, 6740);
+    graphics->dayChart().followToday();
+    ASSERT_EQ(lastSecondShown(), 6739);
+    EXPECT_LT(curve(DayCurve::PvPower).count(), 6740) << "min/max columns";
+
+    timeAxis().setRange(3600, 5400);
+    ASSERT_TRUE(spinUntil([&] { return curve(DayCurve::PvPower).count() == 1803; }))
+        << "every row of the stretch, and one at either side";
+    EXPECT_EQ(curve(DayCurve::PvPower).front().x(), 3599);
+
+    clock.set({{2015, 3, 8}, {0, 0, 5, 0}});
+    hub->TimerTimer();
+    hub->dailyData().basic().addRow("00:00:05", "08.03.2015", kValues);
+    graphics->dayChart().followToday();
+    ASSERT_EQ(curve(DayCurve::PvPower).count(), 1);
+    EXPECT_EQ(curve(DayCurve::PvPower).front().x(), 5);
+    EXPECT_EQ(timeAxis().min(), 0);
+    EXPECT_EQ(timeAxis().max(), 86400);
+    EXPECT_EQ(part<QComboBox>("DayPicker")->itemText(0), QStringLiteral("08.03.2015 (today)"));
 }
 
 // In Rome in 2014 the clocks went back from 03:00 to 02:00 on 26 October
@@ -237,7 +440,7 @@ TEST_F(TGraphicsTest, TheDaysTheClocksChangeRunAlongTheTimeThatReallyPassed) {
         SCOPED_TRACE(each.name);
         pickDay(each.day);
         std::vector<double> placed;
-        for (const QPointF& point : curve(DayCurve::PvPower).points()) {
+        for (const QPointF& point : curve(DayCurve::PvPower)) {
             placed.push_back(point.x());
         }
         EXPECT_EQ(placed, each.placed);
@@ -267,10 +470,10 @@ TEST_F(TGraphicsTest, ADayOfSecondsKeepsItsSpikeAndTheMouseZoomsPansAndGoesBack)
     writeLog(basicLogFile(kEarlierDay), day);
     open();
     part<QComboBox>("DayPicker")->setCurrentIndex(1);
-    QLineSeries& pv = curve(DayCurve::PvPower);
-    EXPECT_LE(pv.count(), 4 * DayChart::kColumns);
+    const auto pv = [this] { return curve(DayCurve::PvPower); };
+    EXPECT_LE(pv().count(), 4 * DayCurves::kColumns);
     qreal highest = 0;
-    for (const QPointF& point : pv.points()) {
+    for (const QPointF& point : pv()) {
         highest = std::max(highest, point.y());
     }
     EXPECT_EQ(highest, 6000);
@@ -285,7 +488,7 @@ TEST_F(TGraphicsTest, ADayOfSecondsKeepsItsSpikeAndTheMouseZoomsPansAndGoesBack)
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
     EXPECT_NEAR(time->min(), 6 * 3600, 600);
     EXPECT_NEAR(time->max(), 18 * 3600, 600);
-    ASSERT_TRUE(spinUntil([&] { return pv.at(0).x() >= time->min() - 1; }))
+    ASSERT_TRUE(spinUntil([&] { return pv().at(0).x() >= time->min() - 1; }))
         << "the points of the zoomed stretch only";
 
     const double before = time->min();
@@ -304,7 +507,7 @@ TEST_F(TGraphicsTest, ADayOfSecondsKeepsItsSpikeAndTheMouseZoomsPansAndGoesBack)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middle.toPoint());
     EXPECT_EQ(time->min(), 0);
     EXPECT_EQ(time->max(), 86400);
-    ASSERT_TRUE(spinUntil([&] { return pv.count() > 0 && pv.at(0).x() == 0; }));
+    ASSERT_TRUE(spinUntil([&] { return !pv().isEmpty() && pv().at(0).x() == 0; }));
 }
 
 }  // namespace
