@@ -15,7 +15,6 @@
 #include "runtime/hubtimers.h"
 #include "ui/elidedcaptions.h"
 #include "ui/eventlistmodel.h"
-#include "ui/opaquepanels.h"
 #include "ui/programicon.h"
 #include "ui/tsetting.h"
 #include "ui_tform1.h"
@@ -64,16 +63,16 @@ TForm1::TForm1(Hub& hub, QueuedInvoker& mainThread, Prompts& prompts,
     for (QLabel* caption : m_computedLabels) {
         m_captions->add(caption);
     }
-    // A changed value repaints only its panel, not the group box behind it.
-    auto* opaque = new OpaquePanels(this);
+    // The panels paint their whole rectangle themselves, so a changed value
+    // repaints only the panel, not the group box behind it.
     for (QLabel* panel : m_basicPanels) {
-        opaque->add(*panel);
+        panel->setAttribute(Qt::WA_OpaquePaintEvent);
     }
     for (QLabel* panel : m_computedPanels) {
-        opaque->add(*panel);
+        panel->setAttribute(Qt::WA_OpaquePaintEvent);
     }
     for (QLabel* panel : {m_ui->Panel22, m_ui->Panel23, m_ui->Panel24}) {
-        opaque->add(*panel);
+        panel->setAttribute(Qt::WA_OpaquePaintEvent);
     }
     setUpTray();
 
