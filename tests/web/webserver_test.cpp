@@ -79,6 +79,14 @@ private:
     bool m_released = false;
 };
 
+// Lets the held posts go when it goes: declared after the server, a test
+// that fails halfway lets a held handler go before the server's stop
+// waits for it.
+struct ReleaseAtTheEnd {
+    HeldPosts& posts;
+    ~ReleaseAtTheEnd() { posts.release(); }
+};
+
 TEST(WebServer, ASlowOrAHeldPostHoldsUpNoGetOnOtherConnections) {
     HeldPosts posts;
     WebServerOptions options;
@@ -87,11 +95,7 @@ TEST(WebServer, ASlowOrAHeldPostHoldsUpNoGetOnOtherConnections) {
     options.connectionTimeoutSeconds = 600;
     WebServer server([&posts](const WebRequest& request) { return posts.handle(request); },
                      options);
-    // After the server, so that a held handler is let go before it stops.
-    struct ReleaseAtTheEnd {
-        HeldPosts& posts;
-        ~ReleaseAtTheEnd() { posts.release(); }
-    } releaseAtTheEnd{posts};
+    ReleaseAtTheEnd releaseAtTheEnd{posts};
     ASSERT_TRUE(server.activate(0)) << server.failureReason();
     const int port = server.boundPort();
     RawConnection slow(port);
@@ -125,12 +129,7 @@ TEST(WebServer, AStopWaitsForARequestUnderWayAndLetsItAnswer) {
     WebServer server([&posts](const WebRequest& request) { return posts.handle(request); },
                      options);
     std::future<bool> stopped;
-    // After the stop, so that a test failing halfway lets the held handler
-    // go before it waits for the stop.
-    struct ReleaseAtTheEnd {
-        HeldPosts& posts;
-        ~ReleaseAtTheEnd() { posts.release(); }
-    } releaseAtTheEnd{posts};
+    ReleaseAtTheEnd releaseAtTheEnd{posts};
     ASSERT_TRUE(server.activate(0)) << server.failureReason();
     const int port = server.boundPort();
     RawConnection held(port);
