@@ -51,7 +51,8 @@ MailWorker::~MailWorker() {
 
 void MailWorker::SendMail(const std::string& body, const std::filesystem::path& attachment) {
     MailSettings settings = m_settings();
-    MailJob job{settings, composeMail(settings.address, body, readAttachment(attachment))};
+    MailJob job{settings, composeMail(settings.address, body, readAttachment(attachment),
+                                      m_services.clock.now())};
     std::unique_lock lock(m_mutex);
     if (m_stopping) {
         lock.unlock();

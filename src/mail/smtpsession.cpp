@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace brevanto {
 namespace {
@@ -67,10 +68,20 @@ CurlPtr<CURLU> serverUrl(const SmtpEndpoint& endpoint) {
 }
 
 CurlPtr<curl_slist> messageHeaders(const MailMessage& message) {
+    std::vector<std::string> headers;
+    // A message put together without a date or a name goes without them
+    // rather than with an empty header.
+    if (!message.date.empty()) {
+        headers.push_back("Date: " + message.date);
+    }
+    headers.push_back("From: <" + message.address + ">");
+    headers.push_back("To: <" + message.address + ">");
+    if (!message.messageId.empty()) {
+        headers.push_back("Message-ID: " + message.messageId);
+    }
+    headers.push_back("Subject: " + message.subject);
     curl_slist* list = nullptr;
-    for (const std::string& header :
-         {"From: <" + message.address + ">", "To: <" + message.address + ">",
-          "Subject: " + message.subject}) {
+    for (const std::string& header : headers) {
         curl_slist* longer = curl_slist_append(list, header.c_str());
         if (longer == nullptr) {
             curl_slist_free_all(list);
@@ -209,6 +220,7 @@ SmtpResult sendOverSmtp(const MailMessage& message, const SmtpEndpoint& endpoint
         // composeMail already took them out; a message put together
         // elsewhere must not add a command or a header either.
         if (!fitsOneHeaderLine(message.address) || !fitsOneHeaderLine(message.subject) ||
+            !fitsOneHeaderLine(message.date) || !fitsOneHeaderLine(message.messageId) ||
             (message.attachment && !fitsOneHeaderLine(message.attachment->fileName))) {
             return {SmtpOutcome::Refused, 0, "a header of the mail holds a control character"};
         }

@@ -154,7 +154,7 @@ struct RelayRun {
 
 RelayRun relayTo(const std::string& address, const RelayOptions& options) {
     RelayRun run{};
-    run.outcome = relayDirect(composeMail(address, "Test\r\n", std::nullopt), options,
+    run.outcome = relayDirect(composeMail(address, "Test\r\n", std::nullopt, {}), options,
                               [&run](RelayStep step) { run.steps.push_back(step); });
     return run;
 }

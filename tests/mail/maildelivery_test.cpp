@@ -21,7 +21,7 @@ struct Tried {
 Tried attempt(const MailDelivery& delivery, const MailSettings& settings) {
     Tried tried;
     const std::atomic<bool> cancel{false};
-    const MailJob job{settings, composeMail(settings.address, "This is a test message.", {})};
+    const MailJob job{settings, composeMail(settings.address, "This is a test message.", {}, {})};
     tried.again = delivery(
         job, [&](std::string line) { tried.events.push_back(std::move(line)); }, cancel);
     return tried;

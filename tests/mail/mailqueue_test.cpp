@@ -16,7 +16,7 @@ MailJob mail(const std::string& name) {
     if (name.starts_with("L")) {
         file = MailAttachment{name + ".csv", "rows"};
     }
-    return MailJob{{}, composeMail("owner@example.test", name, std::move(file))};
+    return MailJob{{}, composeMail("owner@example.test", name, std::move(file), {})};
 }
 
 std::vector<std::string> names(const MailQueue& queue) {

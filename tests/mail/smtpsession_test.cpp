@@ -5,7 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,8 +39,10 @@ SmtpEndpoint endpointOf(const SmtpServerProcess& server) {
     return {.host = server.host(), .port = server.port()};
 }
 
+constexpr LocalDateTime kWritten{{2015, 4, 1}, {0, 0, 5}};
+
 MailMessage energyMail(std::optional<MailAttachment> attachment = std::nullopt) {
-    return composeMail(kAddress, kEnergyBody, std::move(attachment));
+    return composeMail(kAddress, kEnergyBody, std::move(attachment), kWritten);
 }
 
 // A loopback port of this test's own, so no other program can take it
@@ -91,6 +98,43 @@ TEST(SmtpSession, DeliversTheTextAndTheFileAsTheServerReadsThem) {
     EXPECT_EQ(mail.attachments[0].bytes, file);
     EXPECT_FALSE(mail.tls);
     EXPECT_EQ(mail.login, "");
+}
+
+// Servers that refuse mail without a date or a name would bounce every
+// notice; a retry must not look like a second mail.
+TEST(SmtpSession, EveryMailIsDatedInTheLocalZoneAndNamedOnTheSendersDomain) {
+    SmtpServerProcess server;
+    const char* saved = std::getenv("TZ");
+    const std::optional<std::string> savedZone =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    setenv("TZ", "Europe/Rome", 1);
+    tzset();
+    const MailMessage first = energyMail();
+    const MailMessage second = energyMail();
+    if (savedZone) {
+        setenv("TZ", savedZone->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+
+    for (const MailMessage& message : {first, first, second}) {
+        const auto result = sendOverSmtp(message, endpointOf(server));
+        ASSERT_EQ(result.outcome, SmtpOutcome::Sent) << result.detail;
+    }
+
+    const auto mails = server.receivedMails();
+    ASSERT_EQ(mails.size(), 3u);
+    std::vector<std::string> ids;
+    for (const auto& mail : mails) {
+        EXPECT_EQ(mail.header("Date"), std::vector<std::string>{"Wed, 01 Apr 2015 00:00:05 +0200"});
+        const std::vector<std::string> id = mail.header("Message-ID");
+        ASSERT_EQ(id.size(), 1u);
+        EXPECT_TRUE(id[0].starts_with('<') && id[0].ends_with("@brevanto.example>")) << id[0];
+        ids.push_back(id[0]);
+    }
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_NE(ids[0], ids[2]);
 }
 
 TEST(SmtpSession, LogsInOnlyWithTheRightCredentials) {
@@ -207,10 +251,14 @@ TEST(SmtpSession, ACancelledSessionEndsWithoutWaitingOutTheServer) {
 TEST(SmtpSession, ALineBreakInTheAddressAddsNoHeaderAndNoRecipient) {
     SmtpServerProcess server;
 
-    const auto composed = sendOverSmtp(
-        composeMail("a@b.example\r\nBcc: evil@x", "text", std::nullopt), endpointOf(server));
+    const auto composed =
+        sendOverSmtp(composeMail("a@b.example\r\nBcc: evil@x", "text", std::nullopt, kWritten),
+                     endpointOf(server));
     // Put together without composeMail, it is not sent at all.
-    const MailMessage raw{"a@b.example\r\nBcc: evil@x", "Message from Brevanto", "text", {}};
+    MailMessage raw;
+    raw.address = "a@b.example\r\nBcc: evil@x";
+    raw.subject = "Message from Brevanto";
+    raw.body = "text";
     const auto uncomposed = sendOverSmtp(raw, endpointOf(server));
 
     ASSERT_EQ(composed.outcome, SmtpOutcome::Sent) << composed.detail;
