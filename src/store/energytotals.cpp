@@ -168,11 +168,10 @@ void EnergyTotals::checkpoint(const Totals& totals, const LocalDate& today) {
 }
 
 std::string EnergyTotals::sinceForWrite(const LocalDate& today) const {
-    std::error_code error;
-    // An unreadable file is about to go aside: the new one starts today.
-    const bool fileExists =
-        !m_unreadable && std::filesystem::exists(std::filesystem::status(fullPath(), error));
-    return fileExists && !m_since.empty() ? m_since : m_services.format.formatDate(today);
+    // The totals in memory count from the date read at start-up, also when
+    // the file was missing then or has gone since: a new file that named
+    // the day of its first write would leave out the days before it.
+    return m_since.empty() ? m_services.format.formatDate(today) : m_since;
 }
 
 std::string EnergyTotals::line(const std::string& since, const Totals& totals,

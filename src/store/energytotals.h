@@ -40,8 +40,9 @@ public:
     // today; one that cannot be read gives the box and the event "Error
     // reading Total Energy Log.", nothing, and keeps TotalsSince as it was.
     std::optional<Totals> Read(const LocalDate& today);
-    // The date the file's totals count from, as the short date text; after
-    // a write that had to start a new file, the date of that write.
+    // The date the totals count from, as the short date text: the file's,
+    // or the day it was found missing; after an unreadable file, the day of
+    // the first write. Every write names it.
     const std::string& TotalsSince() const { return m_since; }
 
     // WriteEnergyTotals, with `today` the date of the write. "Error writing

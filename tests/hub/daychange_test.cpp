@@ -51,8 +51,9 @@ TEST_F(DayChangeTest, MidnightWritesEveryFileOfTheEndedDayAndStartsTheNewOne) {
     EXPECT_TRUE(basic.starts_with("23:59:58,"));
     const std::string computed = file("Log/LogComputed/2015/3/31/ComputedLog_31-3-2015.csv");
     EXPECT_NE(computed.find("23:59:58,1.500,"), std::string::npos);
-    // A first totals file counts from the day change that writes it.
-    EXPECT_EQ(file("Log/EnergyTotalSolar.csv"), "01.04.2015,01.04.2015,1234.567,89.000\r\n");
+    // A first totals file counts from the day it was found missing, which
+    // the totals written hold.
+    EXPECT_EQ(file("Log/EnergyTotalSolar.csv"), "31.03.2015,01.04.2015,1234.567,89.000\r\n");
     const std::string journal = file("Log/LogEvent/2015/3/31/EventLog31-3-2015.txt");
     EXPECT_NE(journal.find("before midnight"), std::string::npos);
     // The mails of the ended day, the basic log as it was written.
@@ -64,7 +65,7 @@ TEST_F(DayChangeTest, MidnightWritesEveryFileOfTheEndedDayAndStartsTheNewOne) {
     EXPECT_EQ(sent[0].message.attachment->bytes, basic);
     EXPECT_EQ(sent[1].message.body,
               "Daily Energy production (31.03.2015): 1.500 kWh. \r\n"
-              "Total production from 01.04.2015 is: 1234.567kWh");
+              "Total production from 31.03.2015 is: 1234.567kWh");
     EXPECT_FALSE(sent[1].message.attachment.has_value());
 
     DailyData& daily = hub->dailyData();

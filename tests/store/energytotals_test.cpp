@@ -86,13 +86,19 @@ TEST_F(EnergyTotalsTest, AFileThatDoesNotReadGivesTheBoxAndTheEventAndKeepsTotal
     EXPECT_EQ(events.messages(), Texts(std::size(cases), kReadFailure));
 }
 
-TEST_F(EnergyTotalsTest, AMissingFileStartsTheTotalsOnTheDayOfTheFirstWrite) {
+// The first write may come only at the day change, and the totals it
+// writes hold the day before: the file, the page and the energy mail all
+// name the day the file was found missing.
+TEST_F(EnergyTotalsTest, AMissingFileStartsTheTotalsOnTheDayItWasFoundMissing) {
     EXPECT_EQ(totals.Read(kToday), std::nullopt);
     EXPECT_EQ(totals.TotalsSince(), "07/03/2015");
     ASSERT_TRUE(totals.Write({1.5, 0.25}, kTomorrow));
-    EXPECT_EQ(readFile(file()), "08/03/2015,08/03/2015,1.500,0.250\r\n");
+    EXPECT_EQ(readFile(file()), "07/03/2015,08/03/2015,1.500,0.250\r\n");
+    EXPECT_EQ(totals.TotalsSince(), "07/03/2015");
+    // Removed while the program runs, the totals still count from then.
+    std::filesystem::remove(file());
     ASSERT_TRUE(totals.Write({2, 0.5}, {2015, 3, 9}));
-    EXPECT_EQ(readFile(file()), "08/03/2015,09/03/2015,2.000,0.500\r\n");
+    EXPECT_EQ(readFile(file()), "07/03/2015,09/03/2015,2.000,0.500\r\n");
     EXPECT_TRUE(prompts.warnings().empty());
     EXPECT_TRUE(events.messages().empty());
 }
