@@ -52,6 +52,23 @@ EnergyLine Scheduler::energyLine() const {
             values.TotalLine};
 }
 
+ComputedValues Scheduler::durableEnergies(const ComputedValues& live) const {
+    ComputedValues durable = live;
+    const DailyData& daily = m_parts.daily;
+    durable.TotalSolar = daily.totals().durable().solar;
+    durable.TotalLine = daily.totals().durable().line;
+    // Without the energy log a restart starts the day's counters at 0: they
+    // have no durable form, and the live ones are all there is.
+    if (m_parts.settings.AppSettings().logEnergy) {
+        const std::optional<DatedEnergy>& line = daily.energy().durable();
+        const DayEnergy day = line && line->date == m_logDate ? line->day : DayEnergy{};
+        durable.SolarEnergy = day.solar;
+        durable.LineEnergyApp = day.lineApp;
+        durable.LineEnergyAct = day.lineAct;
+    }
+    return durable;
+}
+
 void Scheduler::dayChangeIfDue(const LocalDateTime& now, const LocalDateTime& before) {
     // The whole date: a link that was down from 5 March to 5 April must not
     // write April's rows into March's file.

@@ -76,6 +76,12 @@ public:
         return m_sendToTray.add(std::move(listener));
     }
 
+    // `live` with its energies as a restart after a kill would resume them:
+    // the totals as the totals file holds them and, while the energy log is
+    // kept, the day's counters as its last line on the disk holds them. What
+    // other programs are given, so that no total they have seen goes back.
+    ComputedValues durableEnergies(const ComputedValues& live) const;
+
     const LocalDate& LogDate() const { return m_logDate; }
     const LocalDateTime& lastSample() const { return m_lastSample; }
 

@@ -14,24 +14,28 @@ void CheckpointRecord::written(std::string line) {
     m_state->failureReported = false;
 }
 
-BackgroundFileWriter::Done CheckpointRecord::handedOver(std::string line,
-                                                        std::string failureEvent) {
+BackgroundFileWriter::Done CheckpointRecord::handedOver(std::string line, std::string failureEvent,
+                                                        std::function<void()> onWritten) {
     m_state->last = line;
-    return [weak = std::weak_ptr<State>(m_state), line = std::move(line),
-            failureEvent = std::move(failureEvent)](bool written) {
-        const std::shared_ptr<State> state = weak.lock();
-        if (!state) {
-            return;
-        }
-        if (written) {
-            state->failureReported = false;
-            return;
-        }
-        if (state->last == line) {
-            state->last.clear();
-        }
-        state->failed(failureEvent);
-    };
+    return
+        [weak = std::weak_ptr<State>(m_state), line = std::move(line),
+         failureEvent = std::move(failureEvent), onWritten = std::move(onWritten)](bool written) {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state) {
+                return;
+            }
+            if (written) {
+                state->failureReported = false;
+                if (onWritten) {
+                    onWritten();
+                }
+                return;
+            }
+            if (state->last == line) {
+                state->last.clear();
+            }
+            state->failed(failureEvent);
+        };
 }
 
 void CheckpointRecord::failed(std::string_view failureEvent) {

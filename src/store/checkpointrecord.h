@@ -6,6 +6,7 @@
 // they then change nothing. Main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,8 +28,10 @@ public:
     // `line` goes to the writer; the writer's outcome arrives through the
     // returned `done`. A failure forgets the line, so the next checkpoint
     // tries again, and writes `failureEvent` if this run of failures has
-    // not yet.
-    BackgroundFileWriter::Done handedOver(std::string line, std::string failureEvent);
+    // not yet. `onWritten` runs once the line is on the disk, unless the
+    // owner is gone by then.
+    BackgroundFileWriter::Done handedOver(std::string line, std::string failureEvent,
+                                          std::function<void()> onWritten = {});
     // A checkpoint that could not even be handed over.
     void failed(std::string_view failureEvent);
 

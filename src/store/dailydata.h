@@ -30,7 +30,9 @@ public:
     DayLog& computed() { return m_computed; }
     const DayLog& computed() const { return m_computed; }
     EnergyLog& energy() { return m_energy; }
+    const EnergyLog& energy() const { return m_energy; }
     EnergyTotals& totals() { return m_totals; }
+    const EnergyTotals& totals() const { return m_totals; }
 
 private:
     // First, so it is the last to go: the others hand it their files.

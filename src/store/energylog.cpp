@@ -179,7 +179,8 @@ EnergyLog::Loaded EnergyLog::restoreToday(const LocalDate& today) {
         if (!solar || !lineApp || !lineAct) {
             return readFailed();
         }
-        return {true, DayEnergy{*solar, *lineApp, *lineAct}};
+        m_durable = DatedEnergy{today, DayEnergy{*solar, *lineApp, *lineAct}};
+        return {true, m_durable->day};
     }
     return {true, {}};
 }
@@ -207,7 +208,9 @@ bool EnergyLog::Write(const EnergyLine& line) {
     const bool written =
         !m_path.empty() && !m_unreadable && replaceWith(m_services.root / m_path, m_kept + text);
     m_kept += text;
-    if (!written) {
+    if (written) {
+        onDisk(text);
+    } else {
         m_services.prompts.showWarning(kWriteFailure);
     }
     return written;
@@ -227,8 +230,15 @@ void EnergyLog::checkpoint(const EnergyLine& line) {
         return;
     }
     std::string bytes = m_kept + text;
-    BackgroundFileWriter::Done done = m_checkpoints.handedOver(std::move(text), failure);
+    BackgroundFileWriter::Done done =
+        m_checkpoints.handedOver(text, failure, [this, text] { onDisk(text); });
     m_writer.replace(m_services.root / m_path, std::move(bytes), std::move(done));
+}
+
+void EnergyLog::onDisk(std::string_view text) {
+    if (const auto read = readLine(text, m_services.format)) {
+        m_durable = DatedEnergy{read->first, read->second};
+    }
 }
 
 void EnergyLog::empty() {

@@ -39,6 +39,13 @@ struct EnergyLine {
     bool operator==(const EnergyLine&) const = default;
 };
 
+struct DatedEnergy {
+    LocalDate date;
+    DayEnergy day;
+
+    bool operator==(const DatedEnergy&) const = default;
+};
+
 class EnergyLog {
 public:
     static constexpr int kColumns = 6;
@@ -83,6 +90,11 @@ public:
     // failures is one event line.
     void checkpoint(const EnergyLine& line);
 
+    // The day's counters a restart would load from the file now: those
+    // loaded at start-up, then those of each line of this run known to be on
+    // the disk, to the watt-hour as the line holds them. None before either.
+    const std::optional<DatedEnergy>& durable() const { return m_durable; }
+
     // The day change: the table emptied, the caption renewed.
     void empty();
     // The counters of the last line dated `day` among the file's lines and
@@ -92,6 +104,8 @@ public:
 
 private:
     std::string formatLine(const EnergyLine& line) const;
+    // `text`, one of formatLine's, is on the disk now.
+    void onDisk(std::string_view text);
     std::string caption() const;
     // The day's counters from the table's last row, when it is today's.
     Loaded restoreToday(const LocalDate& today);
@@ -108,6 +122,7 @@ private:
     // The named file exists but could not be read: writing it would lose
     // its lines, so it is left alone.
     bool m_unreadable = false;
+    std::optional<DatedEnergy> m_durable;
     CheckpointRecord m_checkpoints;
 };
 

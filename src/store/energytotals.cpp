@@ -95,6 +95,13 @@ std::filesystem::file_type typeOf(const std::filesystem::path& path, std::error_
     return std::filesystem::symlink_status(path, error).type();
 }
 
+// The totals as the file's line holds them, to the watt-hour: what a
+// restart reads back.
+Totals asWritten(const Totals& totals) {
+    return {parseNumber(formatFixed(totals.solar, 3)).value_or(0),
+            parseNumber(formatFixed(totals.line, 3)).value_or(0)};
+}
+
 bool replaceWith(const std::filesystem::path& path, std::string_view bytes) {
     return replaceFileAtomically(path, [bytes](ByteSink& sink) { return sink.write(bytes); });
 }
@@ -114,6 +121,7 @@ std::optional<Totals> EnergyTotals::Read(const LocalDate& today) {
     if (file.status == FileBytes::Status::Missing) {
         m_unreadable = false;
         m_since = m_services.format.formatDate(today);
+        m_durable = {};
         return std::nullopt;
     }
     const std::optional<TotalsLine> parsed =
@@ -124,6 +132,7 @@ std::optional<Totals> EnergyTotals::Read(const LocalDate& today) {
     }
     m_unreadable = false;
     m_since = parsed->since;
+    m_durable = parsed->totals;
     return parsed->totals;
 }
 
@@ -148,6 +157,7 @@ bool EnergyTotals::Write(const Totals& totals, const LocalDate& today) {
     }
     m_since = std::move(since);
     m_checkpoints.written(std::move(text));
+    m_durable = asWritten(totals);
     return true;
 }
 
@@ -163,7 +173,8 @@ void EnergyTotals::checkpoint(const Totals& totals, const LocalDate& today) {
         return;
     }
     m_since = std::move(since);
-    BackgroundFileWriter::Done done = m_checkpoints.handedOver(text, failure);
+    BackgroundFileWriter::Done done = m_checkpoints.handedOver(
+        text, failure, [this, written = asWritten(totals)] { m_durable = written; });
     m_writer.replace(fullPath(), std::move(text), std::move(done));
 }
 

@@ -45,6 +45,13 @@ public:
     // the first write. Every write names it.
     const std::string& TotalsSince() const { return m_since; }
 
+    // The totals a restart would read from the file now: those read at
+    // start-up (none, 0, for a file that is missing or does not read), and
+    // then those of each line known to be on the disk, to the watt-hour as
+    // the line holds them. Other programs are given these: they never go
+    // back across a kill.
+    const Totals& durable() const { return m_durable; }
+
     // WriteEnergyTotals, with `today` the date of the write. "Error writing
     // Total Energy Log." when it fails.
     bool Write(const Totals& totals, const LocalDate& today);
@@ -67,6 +74,7 @@ private:
     CheckpointRecord m_checkpoints;
     // The file at path() failed to read and has not been renamed aside yet.
     bool m_unreadable = false;
+    Totals m_durable;
 };
 
 }  // namespace brevanto

@@ -105,6 +105,40 @@ TEST_F(EnergyLogTest, ARunKilledAfterACheckpointRestartsWithItsCounters) {
     EXPECT_TRUE(prompts.warnings().empty());
 }
 
+// What other programs are given of the day's counters must never be more
+// than a restart after a kill loads back.
+TEST_F(EnergyLogTest, TheDurableCountersAreWhatARestartLoads) {
+    const auto restarted = [this] {
+        EnergyLog fresh{services, writer};
+        fresh.Name(kMarch31);
+        return fresh.Load(kMarch31).today;
+    };
+    placeMarch(std::string(kMarch30Line) + kMarch31Line);
+    log.Name(kMarch31);
+    EXPECT_EQ(log.durable(), std::nullopt);
+    log.Load(kMarch31);
+    EXPECT_EQ(log.durable(), (DatedEnergy{kMarch31, {1.5, 0.25, 0.2}}));
+
+    log.checkpoint(line(kMarch31, 1.6004));
+    EXPECT_EQ(log.durable(), (DatedEnergy{kMarch31, {1.5, 0.25, 0.2}}));
+    settle();
+    EXPECT_EQ(log.durable(), (DatedEnergy{kMarch31, {1.6, 0.25, 0.2}}));
+    EXPECT_EQ(log.durable()->day, restarted());
+
+    // A line the disk refused is not what a restart finds.
+    std::filesystem::remove(march());
+    std::filesystem::create_directory(march());
+    log.checkpoint(line(kMarch31, 1.7));
+    settle();
+    EXPECT_FALSE(log.Write(line(kMarch31, 1.8)));
+    EXPECT_EQ(log.durable(), (DatedEnergy{kMarch31, {1.6, 0.25, 0.2}}));
+
+    std::filesystem::remove(march());
+    ASSERT_TRUE(log.Write(line(kMarch31, 1.9)));
+    EXPECT_EQ(log.durable(), (DatedEnergy{kMarch31, {1.9, 0.25, 0.2}}));
+    EXPECT_EQ(log.durable()->day, restarted());
+}
+
 TEST_F(EnergyLogTest, LoadRestoresOnlyTodaysCountersAndRefusesWhatDoesNotRead) {
     struct Case {
         const char* name;

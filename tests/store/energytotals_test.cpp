@@ -180,6 +180,37 @@ TEST_F(EnergyTotalsTest, ACheckpointWritesOnlyALineThatChanged) {
     EXPECT_EQ(readFile(file()), "marker");
 }
 
+// What other programs are given of the totals must never be more than a
+// restart after a kill reads back, or they would see them go back.
+TEST_F(EnergyTotalsTest, TheDurableTotalsAreWhatARestartReadsBack) {
+    const auto restarted = [this] {
+        EnergyTotals fresh{services, writer};
+        return fresh.Read(kToday).value_or(Totals{});
+    };
+    writeFile(file(), kExample);
+    ASSERT_TRUE(totals.Read(kToday).has_value());
+    EXPECT_EQ(totals.durable(), (Totals{1234.567, 89}));
+
+    totals.checkpoint({1234.5678, 89.0004}, kToday);
+    settle();
+    EXPECT_EQ(totals.durable(), (Totals{1234.568, 89}));
+    EXPECT_EQ(totals.durable(), restarted());
+
+    // Lines that never reach the disk change nothing.
+    std::filesystem::remove_all(dir / "Log");
+    writeFile(dir / "Log", "a file where the folder belongs");
+    totals.checkpoint({1300, 90}, kToday);
+    settle();
+    EXPECT_FALSE(totals.Write({1301, 91}, kToday));
+    EXPECT_EQ(totals.durable(), (Totals{1234.568, 89}));
+
+    std::filesystem::remove(dir / "Log");
+    std::filesystem::create_directory(dir / "Log");
+    ASSERT_TRUE(totals.Write({1302, 92}, kToday));
+    EXPECT_EQ(totals.durable(), (Totals{1302, 92}));
+    EXPECT_EQ(totals.durable(), restarted());
+}
+
 TEST_F(EnergyTotalsTest, FailuresGiveTheBoxOrOneEventPerRunOfThem) {
     const auto blockLog = [this](bool blocked) {
         std::filesystem::remove_all(dir / "Log");
