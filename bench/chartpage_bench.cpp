@@ -58,7 +58,7 @@ int main() {
         const double page =
             bestOf(5, [&] { bytes = renderDayChartPage(series, "Brevanto").size(); });
         const double reduce = bestOf(5, [&] {
-            (void)reduceMinMax(series.seconds, series.curve(DayCurve::PvPower), 0, 86400, 672);
+            (void)reduceMinMax(series.seconds, series.curve(DayCurve::SolarPower), 0, 86400, 672);
         });
         std::printf("/Chart page, %zu rows: %.2f ms to draw (%zu bytes) [target under 20 ms]\n",
                     rows, page, bytes);

@@ -1,6 +1,7 @@
 #include "acquisition/energystep.h"
 
 #include "acquisition/readingnumber.h"
+#include "acquisition/solarpower.h"
 
 namespace brevanto {
 
@@ -12,11 +13,10 @@ void EnergyStep(ComputedValues& values, const EnergyInputs& inputs) {
     const double battery = numberOrZero(inputs.batteryVoltage);
     const double hours = inputs.elapsedSeconds / 3600.0;
 
-    // Solar power is what the charger puts into the battery: its current
-    // times the battery's voltage, not the PV side's volts times amps.
-    const double solarStep = pvCurrent * battery * hours * 0.001;
+    const double power = solarPower(pvCurrent, battery);
+    const double solarStep = power * hours * 0.001;
     values.SolarEnergy += solarStep;
-    values.SolarPower = pvCurrent * battery;
+    values.SolarPower = power;
     if (inputs.onLine || inputs.testMode) {
         const double lineStep = hours * numberOrZero(inputs.outputActivePower) * 0.001;
         values.LineEnergyApp += hours * numberOrZero(inputs.outputApparentPower) * 0.001;

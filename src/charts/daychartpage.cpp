@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "charts/markupescape.h"
 #include "charts/minmaxreduce.h"
 
 namespace brevanto {
@@ -21,7 +22,7 @@ struct CurveStyle {
     const char* dash;
 };
 constexpr CurveStyle kStyles[] = {
-    {DayCurve::PvPower, "#d89a00", ""},
+    {DayCurve::SolarPower, "#d89a00", ""},
     {DayCurve::OutputActivePower, "#6b3fa0", ""},
     {DayCurve::BatteryVoltage, "#2a8f5c", ""},
     {DayCurve::BatteryCapacity, "#3c78d8", " stroke-dasharray=\"6 4\""},
@@ -65,30 +66,6 @@ struct Drawing {
     float otherTop = 100;
     bool empty = true;
 };
-
-void escapeInto(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                // Control characters have no place in XML text.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
-                    out += c;
-                }
-        }
-    }
-}
 
 // 1, 2 or 5 times a power of ten, at least `value`: a round top for an axis.
 float roundUp(float value) {
@@ -267,30 +244,45 @@ std::string renderSvg(const Drawing& drawing, const Layout& at, std::string_view
     return svg;
 }
 
+std::string chartPage(const DaySeries& series, std::string_view heading, const LiveState* live) {
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/><title>";
+    appendEscaped(page, heading);
+    page +=
+        "</title><style>body{font-family:sans-serif;margin:8px;color:#2e2140;background:#f3eff8}"
+        "h1{font-size:1.1em}svg{display:block;width:100%;height:auto;max-width:1000px}"
+        "svg.phone{display:none}"
+        "@media (max-width:600px){svg.desk{display:none}svg.phone{display:block}}";
+    if (live != nullptr) {
+        page += liveValuesStyle();
+    }
+    page += "</style></head><body><h1>";
+    appendEscaped(page, heading);
+    page += "</h1>";
+    if (live != nullptr) {
+        page += renderLiveValues(*live);
+    }
+    const Drawing desk = deskDrawing(series);
+    page += renderSvg(desk, kDesk, "desk");
+    page += renderSvg(phoneDrawing(desk), kPhone, "phone");
+    page += "<p><a href=\"/\">Back to the readings</a></p></body></html>\n";
+    return page;
+}
+
 }  // namespace
 
 std::string renderDayChartSvg(const DaySeries& series) {
     return renderSvg(deskDrawing(series), kDesk, "desk");
 }
 
+std::string renderDayChartPage(const DaySeries& series, std::string_view heading,
+                               const LiveState& live) {
+    return chartPage(series, heading, &live);
+}
+
 std::string renderDayChartPage(const DaySeries& series, std::string_view heading) {
-    std::string page =
-        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/><title>";
-    escapeInto(page, heading);
-    page +=
-        "</title><style>body{font-family:sans-serif;margin:8px;color:#2e2140;background:#f3eff8}"
-        "h1{font-size:1.1em}svg{display:block;width:100%;height:auto;max-width:1000px}"
-        "svg.phone{display:none}"
-        "@media (max-width:600px){svg.desk{display:none}svg.phone{display:block}}"
-        "</style></head><body><h1>";
-    escapeInto(page, heading);
-    page += "</h1>";
-    const Drawing desk = deskDrawing(series);
-    page += renderSvg(desk, kDesk, "desk");
-    page += renderSvg(phoneDrawing(desk), kPhone, "phone");
-    page += "<p><a href=\"/\">Back to the readings</a></p></body></html>\n";
-    return page;
+    return chartPage(series, heading, nullptr);
 }
 
 }  // namespace brevanto

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "acquisition/basicvariables.h"
+#include "acquisition/solarpower.h"
 #include "platform/numberformat.h"
 #include "store/filebytes.h"
 
@@ -14,7 +15,7 @@ namespace brevanto {
 namespace {
 
 constexpr std::uintmax_t kMaxDayFileBytes = std::uintmax_t{1} << 30;
-constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 // A row is its time, then the readings by their numbers 1 to 15.
 constexpr std::size_t kRowCells = 1 + kBasicVariableCount;
@@ -64,16 +65,35 @@ std::optional<int> secondsOfDay(std::string_view text) {
 }
 
 float number(std::string_view text) {
-    const std::optional<double> value = parseLeadingNumber(text);
-    return value ? static_cast<float>(*value) : kNoValue;
+    return static_cast<float>(parseLeadingNumber(text).value_or(kNoValue));
+}
+
+// A reading's text by the rule the panel's power took it (readingnumber.h):
+// a number as a whole, or none; where the panel took 0, the curve has a gap.
+double readingValue(std::string_view text) {
+    return parseNumber(text).value_or(kNoValue);
+}
+
+// The battery's cell reads "52.10[52.20]": first the inverter's own voltage,
+// which the panel's power was computed with, then the charger's.
+std::string_view inverterBatteryVoltage(std::string_view cell) {
+    return cell.substr(0, cell.find('['));
+}
+
+// Multiplied as doubles, as the panel's figure was, and only then made a
+// float: the curve's point is the panel's figure to a float's precision.
+float solarPowerOf(std::span<const std::string_view> cells) {
+    return static_cast<float>(
+        solarPower(readingValue(cells[kPvInputCurrent]),
+                   readingValue(inverterBatteryVoltage(cells[kBatteryVoltage]))));
 }
 
 }  // namespace
 
 const char* dayCurveTitle(DayCurve curve) {
     switch (curve) {
-        case DayCurve::PvPower:
-            return "PV power";
+        case DayCurve::SolarPower:
+            return "Solar power";
         case DayCurve::BatteryVoltage:
             return "Battery voltage";
         case DayCurve::OutputActivePower:
@@ -86,7 +106,7 @@ const char* dayCurveTitle(DayCurve curve) {
 
 const char* dayCurveUnit(DayCurve curve) {
     switch (curve) {
-        case DayCurve::PvPower:
+        case DayCurve::SolarPower:
         case DayCurve::OutputActivePower:
             return "W";
         case DayCurve::BatteryVoltage:
@@ -98,7 +118,7 @@ const char* dayCurveUnit(DayCurve curve) {
 }
 
 bool onPowerAxis(DayCurve curve) {
-    return curve == DayCurve::PvPower || curve == DayCurve::OutputActivePower;
+    return curve == DayCurve::SolarPower || curve == DayCurve::OutputActivePower;
 }
 
 void DaySeries::clear() {
@@ -124,9 +144,7 @@ bool DaySeries::addRow(std::span<const std::string_view> cells) {
         return false;
     }
     seconds.push_back(instants.place(*time));
-    const float volts = number(cells[kPvInputVoltage]);
-    const float amps = number(cells[kPvInputCurrent]);
-    values[static_cast<std::size_t>(DayCurve::PvPower)].push_back(volts * amps);
+    values[static_cast<std::size_t>(DayCurve::SolarPower)].push_back(solarPowerOf(cells));
     values[static_cast<std::size_t>(DayCurve::BatteryVoltage)].push_back(
         number(cells[kBatteryVoltage]));
     values[static_cast<std::size_t>(DayCurve::OutputActivePower)].push_back(

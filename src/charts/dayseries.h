@@ -1,8 +1,9 @@
 // The day's curves as the charts draw them, taken from the basic readings'
-// rows: PV power (PV input voltage times PV input current), battery
-// voltage, output active power and battery capacity, each against the time
-// the row was taken. A test-mode day has 432,000 rows, so a row costs five
-// floats.
+// rows: solar power (the program's one, see acquisition/solarpower.h, from
+// the row's PV charging current and battery voltage, so a row shows the
+// power its panel showed), battery voltage, output active power and battery
+// capacity, each against the time the row was taken. A test-mode day has
+// 432,000 rows, so a row costs five floats.
 #pragma once
 
 #include <array>
@@ -18,14 +19,19 @@
 
 namespace brevanto {
 
-enum class DayCurve : std::size_t { PvPower, BatteryVoltage, OutputActivePower, BatteryCapacity };
+enum class DayCurve : std::size_t {
+    SolarPower,
+    BatteryVoltage,
+    OutputActivePower,
+    BatteryCapacity
+};
 inline constexpr std::size_t kDayCurveCount = 4;
 
-// "PV power", "Battery voltage", "Output active power", "Battery capacity".
+// "Solar power", "Battery voltage", "Output active power", "Battery capacity".
 const char* dayCurveTitle(DayCurve curve);
 // "W", "V", "W", "%".
 const char* dayCurveUnit(DayCurve curve);
-// PV power and output power share the watts axis; the other two the second one.
+// Solar power and output power share the watts axis; the other two the second one.
 bool onPowerAxis(DayCurve curve);
 
 struct DaySeries {

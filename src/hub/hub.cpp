@@ -27,8 +27,14 @@ Hub::Hub(HubEnvironment environment)
               return settings;
           },
           m_timers.connectionTimers(), connectionHooks(), &m_services.mainThread),
-      m_metrics(m_display, m_acquisition, m_link, m_linkState,
-                [this] { return m_connection.reconnects(); }),
+      m_metrics(m_services.clock,
+                {m_display.shownListeners(), m_timers.Timer1, m_link.failures(), m_linkState,
+                 [this] { return m_acquisition.loopCount(); },
+                 [this] { return m_connection.reconnects(); }, kProgramVersion,
+                 [this](const ComputedValues& live) { return m_scheduler.durableEnergies(live); }}),
+      m_state(
+          m_display, m_linkState, [this] { return m_settings.AppSettings().refreshWeb; },
+          [this](const ComputedValues& live) { return m_scheduler.durableEnergies(live); }),
       m_mail(
           m_services, [this] { return mailSettings(m_settings.AppSettings()); },
           std::move(environment.mailDelivery)),
@@ -36,11 +42,12 @@ Hub::Hub(HubEnvironment environment)
                   {m_settings, m_timers, m_acquisition, m_connection, m_eventLog, m_eventLog.list(),
                    m_dailyData, m_mail},
                   schedulerHooks()),
-      m_mqtt(m_services, m_eventLog, m_acquisition, m_linkState, kProgramVersion),
+      m_mqtt(m_services, m_eventLog, m_acquisition, m_linkState, kProgramVersion,
+             [this](const ComputedValues& live) { return m_scheduler.durableEnergies(live); }),
       m_web(m_services,
             {m_pages, m_eventLog.list(), m_settings, [this] { m_acquisition.wakeForWeb(); },
              [this] { m_display.requestRefresh(); }, [this] { return chartPage(); },
-             [this] { return m_metrics.values(); }},
+             [this] { return m_metrics.values(); }, [this] { return m_state.json(); }},
             environment.serveWeb, environment.webServer) {
     makeLogDirectory(m_services.root, m_services.prompts);
     m_pages.BuildPageTemplates();
@@ -129,11 +136,13 @@ void Hub::setSettingsDialog(const SettingsDialogSeam& dialog) {
 }
 
 // On a connection thread. The curves are copied under their lock and drawn
-// outside it, so a long day's drawing never holds up a row being added.
+// outside it, so a long day's drawing never holds up a row being added; the
+// current reading is the one "/api/state" answers.
 std::string Hub::chartPage() const {
     const DaySeries today = m_todaysCurves.read([](const DaySeries& series) { return series; });
     return renderDayChartPage(today,
-                              "Brevanto - " + m_format.formatDate(m_services.clock.now().date));
+                              "Brevanto - " + m_format.formatDate(m_services.clock.now().date),
+                              {m_state.json(), m_state.refreshSeconds()});
 }
 
 std::filesystem::path Hub::computedLogFile() const {

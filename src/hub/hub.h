@@ -14,6 +14,7 @@
 #include "hub/maindisplay.h"
 #include "hub/metricsfeed.h"
 #include "hub/reqbywebbox.h"
+#include "hub/statefeed.h"
 #include "link/connectionmanager.h"
 #include "link/inverterlink.h"
 #include "mail/maildelivery.h"
@@ -142,6 +143,7 @@ private:
     // Its port search runs on a worker of its own.
     ConnectionManager m_connection;
     MetricsFeed m_metrics;
+    StateFeed m_state;
     MailWorker m_mail;
     Scheduler m_scheduler;
     // Its journal lines reach the main thread through the inbox.

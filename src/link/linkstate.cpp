@@ -58,21 +58,12 @@ void LinkState::setInverterSerial(std::string serial) {
     m_inverterSerial = std::move(serial);
 }
 
-void LinkState::setChangeListener(std::function<void()> listener) {
-    std::lock_guard lock(m_mutex);
-    m_listener = std::move(listener);
-}
-
 void LinkState::change(const std::function<void(Snapshot&)>& edit) {
-    std::function<void()> listener;
     {
         std::lock_guard lock(m_mutex);
         edit(m_state);
-        listener = m_listener;
     }
-    if (listener) {
-        listener();
-    }
+    m_changes.notify();
 }
 
 }  // namespace brevanto

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/listeners.h"
+
 namespace brevanto {
 
 enum class LinkPhase {
@@ -54,8 +56,11 @@ public:
     void setTestEnabled(bool enabled);
     void setInverterSerial(std::string serial);
 
-    // Called after every change, outside the lock, on the changing thread.
-    void setChangeListener(std::function<void()> listener);
+    // Told after every change of what the window shows, outside the lock.
+    // Main thread: every change that is told comes from there.
+    [[nodiscard]] Subscription addChangeListener(std::function<void()> listener) {
+        return m_changes.add(std::move(listener));
+    }
 
 private:
     void change(const std::function<void(Snapshot&)>& edit);
@@ -63,7 +68,7 @@ private:
     mutable std::mutex m_mutex;
     Snapshot m_state;
     std::string m_inverterSerial;
-    std::function<void()> m_listener;
+    Listeners<> m_changes;
 };
 
 }  // namespace brevanto

@@ -52,4 +52,21 @@ std::string rfc5322DateTime(const LocalDateTime& local) {
     return text.data();
 }
 
+std::string iso8601DateTime(const LocalDateTime& local) {
+    const long offsetMinutes = utcOffsetSeconds(local) / 60;
+    const long shownMinutes = std::labs(offsetMinutes);
+    std::array<char, 40> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                  local.date.year, local.date.month, local.date.day, local.time.hour,
+                  local.time.minute, local.time.second, offsetMinutes < 0 ? '-' : '+',
+                  shownMinutes / 60, shownMinutes % 60);
+    return text.data();
+}
+
+double unixSeconds(const LocalDateTime& local) {
+    const long long seconds = static_cast<long long>(daysFromCivil(local.date)) * 86400 +
+                              local.time.secondsSinceMidnight() - utcOffsetSeconds(local);
+    return static_cast<double>(seconds) + local.time.millisecond / 1000.0;
+}
+
 }  // namespace brevanto

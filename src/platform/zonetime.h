@@ -20,4 +20,10 @@ long utcOffsetSeconds(const LocalDateTime& local);
 // whatever the locale.
 std::string rfc5322DateTime(const LocalDateTime& local);
 
+// "2026-12-13T21:40:07+01:00": ISO 8601 with the offset.
+std::string iso8601DateTime(const LocalDateTime& local);
+
+// Seconds since the Unix epoch, with the milliseconds.
+double unixSeconds(const LocalDateTime& local);
+
 }  // namespace brevanto

@@ -6,9 +6,11 @@
 namespace brevanto {
 
 MqttFeed::MqttFeed(const Services& services, EventLog& journal, Acquisition& acquisition,
-                   const LinkState& linkState, std::string programVersion)
+                   LinkState& linkState, std::string programVersion,
+                   DurableEnergies durableEnergies)
     : m_services(services),
       m_linkState(linkState),
+      m_durableEnergies(std::move(durableEnergies)),
       m_publisher(
           [this](const std::string& line) {
               m_services.mainThread.post([this, line] { m_services.events.WriteEvent(line); });
@@ -16,10 +18,11 @@ MqttFeed::MqttFeed(const Services& services, EventLog& journal, Acquisition& acq
           std::move(programVersion)),
       m_readings(acquisition.addReadingListener(
           [this](const Reading& reading) { publishReading(reading); })),
-      m_events(
-          journal.addListener(kPublishedEventKinds, [this](EventKind kind, std::string_view line) {
-              m_publisher.publishEvent(publishedEventName(kind), line);
-          })) {}
+      m_events(journal.addListener(kPublishedEventKinds,
+                                   [this](EventKind kind, std::string_view line) {
+                                       m_publisher.publishEvent(publishedEventName(kind), line);
+                                   })),
+      m_link(linkState.addChangeListener([this] { followLink(); })) {}
 
 // A section that cannot be used is said once, not at every apply.
 void MqttFeed::configure(const TDati& settings) {
@@ -29,15 +32,32 @@ void MqttFeed::configure(const TDati& settings) {
     }
     m_problem = mqtt.problem;
     m_publishing = mqtt.settings.has_value();
+    // Readings that were not handed over cannot be shown as live: the link
+    // is said to deliver again with the next one.
+    if (!m_publishing) {
+        m_publisher.publishLinkStatus(false);
+    }
     m_publisher.configure(std::move(mqtt.settings));
 }
 
+// A cycle that read nothing new repeats the last good reading: sent again,
+// it would keep Home Assistant showing old values as live.
 void MqttFeed::publishReading(const Reading& reading) {
-    if (!m_publishing) {
+    if (!m_publishing || !reading.readAt || reading.readAt == m_lastReadAt) {
         return;
     }
+    m_lastReadAt = reading.readAt;
+    const ComputedValues energies =
+        m_durableEnergies ? m_durableEnergies(reading.computed) : reading.computed;
     m_publisher.publishState(publishedState(
-        reading, inverterTopicId(m_linkState.inverterSerial(), m_linkState.testMode())));
+        reading, energies, inverterTopicId(m_linkState.inverterSerial(), m_linkState.testMode())));
+    m_publisher.publishLinkStatus(reading.link == LinkPhase::Running);
+}
+
+void MqttFeed::followLink() {
+    if (m_linkState.phase() != LinkPhase::Running) {
+        m_publisher.publishLinkStatus(false);
+    }
 }
 
 }  // namespace brevanto

@@ -1,12 +1,14 @@
 // What the program hands its MQTT publisher: the state after every finished
-// reading, and the journal's lines of the kinds an automation waits on (mode
-// switches, the line's faults and returns, the connection's lines). It also
-// checks the [MQTT] section at every apply and says once in the journal
-// when that section cannot be used. Everything here runs on the main thread;
-// the publisher's own lines reach the journal through the main thread's
-// inbox.
+// reading that read something new, whether the link delivers, and the
+// journal's lines of the kinds an automation waits on (mode switches, the
+// line's faults and returns, the connection's lines). It also checks the
+// [MQTT] section at every apply and says once in the journal when that
+// section cannot be used. Everything here runs on the main thread; the
+// publisher's own lines reach the journal through the main thread's inbox.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +24,12 @@ namespace brevanto {
 
 class MqttFeed {
 public:
+    // `durableEnergies` gives a reading's energies as a restart would resume
+    // them: what the broker is sent of them.
+    using DurableEnergies = std::function<ComputedValues(const ComputedValues&)>;
+
     MqttFeed(const Services& services, EventLog& journal, Acquisition& acquisition,
-             const LinkState& linkState, std::string programVersion);
+             LinkState& linkState, std::string programVersion, DurableEnergies durableEnergies);
     MqttFeed(const MqttFeed&) = delete;
     MqttFeed& operator=(const MqttFeed&) = delete;
 
@@ -37,15 +43,20 @@ public:
 
 private:
     void publishReading(const Reading& reading);
+    void followLink();
 
     const Services& m_services;
     const LinkState& m_linkState;
+    DurableEnergies m_durableEnergies;
     MqttPublisher m_publisher;
     bool m_publishing = false;
     std::string m_problem;
+    // When the last reading published was read.
+    std::optional<LocalDateTime> m_lastReadAt;
     // Go before the publisher does.
     Subscription m_readings;
     Subscription m_events;
+    Subscription m_link;
 };
 
 }  // namespace brevanto

@@ -8,6 +8,7 @@
 #include "platform/faultreport.h"
 #include "publish/mqttpayloads.h"
 #include "publish/mqtttopics.h"
+#include "publish/statewords.h"
 
 namespace brevanto {
 
@@ -58,7 +59,7 @@ struct MqttPublisher::Session : mqtt::iaction_listener {
             int generation)
         : publisher(publisher),
           settings(settings),
-          topics{settings.topic, id},
+          topics{settings.topic, id, settings.discoveryPrefix},
           generation(generation),
           client(settings.serverUri(), "brevanto-" + id) {}
 
@@ -105,8 +106,21 @@ void MqttPublisher::publishState(PublishedState state) {
         m_inverterId = state.inverterId;
         m_reconfigure = true;
     }
+    if (state.firmware != m_firmware) {
+        m_firmware = state.firmware;
+        m_announce = true;
+    }
     m_pendingState = std::move(state);
     m_wake.notify_one();
+}
+
+void MqttPublisher::publishLinkStatus(bool online) {
+    std::lock_guard lock(m_mutex);
+    if (online != m_linkOnline) {
+        m_linkOnline = online;
+        m_linkChanged = true;
+        m_wake.notify_one();
+    }
 }
 
 void MqttPublisher::publishEvent(std::string_view kind, std::string_view text) {
@@ -154,8 +168,8 @@ void MqttPublisher::run() {
     std::unique_lock lock(m_mutex);
     const auto due = [this] {
         return m_stopping || m_reconfigure || retryDue() ||
-               (m_connected &&
-                (m_announce || m_pendingState.has_value() || !m_pendingEvents.empty()));
+               (m_connected && (m_announce || m_linkChanged || m_pendingState.has_value() ||
+                                !m_pendingEvents.empty()));
     };
     for (;;) {
         // A failure sets the time to try again while this waits.
@@ -201,27 +215,17 @@ void MqttPublisher::run() {
             continue;
         }
         if (m_connected && m_session) {
-            const bool announcing = std::exchange(m_announce, false);
-            std::optional<PublishedState> state = std::exchange(m_pendingState, std::nullopt);
-            std::deque<std::string> events = std::exchange(m_pendingEvents, {});
+            Outgoing out;
+            out.announce = std::exchange(m_announce, false);
+            out.state = std::exchange(m_pendingState, std::nullopt);
+            out.events = std::exchange(m_pendingEvents, {});
             m_pendingEventBytes = 0;
+            if (std::exchange(m_linkChanged, false) || out.announce) {
+                out.linkOnline = m_linkOnline;
+            }
+            out.firmware = m_firmware;
             lock.unlock();
-            if (announcing) {
-                announce();
-            }
-            if (state) {
-                send(*state);
-            } else if (announcing && m_session->lastSent) {
-                send(*m_session->lastSent);
-            }
-            for (const std::string& event : events) {
-                try {
-                    m_session->client.publish(m_session->topics.event(), event.data(), event.size(),
-                                              kQos, false);
-                } catch (const mqtt::exception&) {
-                    // Lost meanwhile: the connection-lost handler says so.
-                }
-            }
+            sendNow(out);
             lock.lock();
         }
     }
@@ -248,11 +252,15 @@ void MqttPublisher::openSession(const MqttSettings& settings, const std::string&
     client.set_connection_lost_handler([this, generation, uri](const std::string& cause) {
         runReportingFaults("an MQTT loss", [&] { onConnectionLost(generation, uri, cause); });
     });
-    client.set_message_callback([this, generation](mqtt::const_message_ptr message) {
-        runReportingFaults("an MQTT message", [&] {
-            onMessage(generation, message->get_topic(), message->get_payload_str());
+    client.set_message_callback(
+        [this, generation,
+         homeAssistant = m_session->topics.homeAssistantStatus()](mqtt::const_message_ptr message) {
+            runReportingFaults("an MQTT message", [&] {
+                if (message->get_topic() == homeAssistant) {
+                    onHomeAssistantStatus(generation, message->get_payload_str());
+                }
+            });
         });
-    });
     connect();
 }
 
@@ -287,21 +295,80 @@ bool MqttPublisher::retryDue() const {
     return m_retryAt && std::chrono::steady_clock::now() >= *m_retryAt;
 }
 
+// A link that does not deliver is said before anything that could show
+// the readings as live again (the status, an older state); one that does,
+// after the state that shows it.
+void MqttPublisher::sendNow(const Outgoing& out) {
+    if (out.linkOnline == false) {
+        sendLinkStatus(false);
+    }
+    if (out.announce) {
+        announce(out.firmware);
+    }
+    if (out.state) {
+        send(*out.state);
+    } else if (out.announce && m_session->lastSent) {
+        send(*m_session->lastSent);
+    }
+    if (out.linkOnline == true) {
+        sendLinkStatus(true);
+    }
+    for (const std::string& event : out.events) {
+        try {
+            m_session->client.publish(m_session->topics.event(), event.data(), event.size(), kQos,
+                                      false);
+        } catch (const mqtt::exception&) {
+            // Lost meanwhile: the connection-lost handler says so.
+        }
+    }
+}
+
 // Every message of a return, in its order: the status, Home Assistant's
-// birth subscription, the configs.
-void MqttPublisher::announce() {
+// birth subscription, the configs of before taken back, the configs.
+void MqttPublisher::announce(const std::string& firmware) {
     Session& session = *m_session;
     try {
         session.client.publish(session.topics.status(), "online", 6, kQos, true);
+        std::vector<TopicMessage> configs;
         if (session.settings.discovery) {
-            session.client.subscribe(kHomeAssistantStatusTopic, kQos);
-            for (const TopicMessage& config : discoveryConfigs(session.topics, m_programVersion)) {
-                session.client.publish(config.topic, config.payload.data(), config.payload.size(),
-                                       kQos, true);
-            }
+            session.client.subscribe(session.topics.homeAssistantStatus(), kQos);
+            configs = discoveryConfigs(session.topics,
+                                       {m_programVersion, firmware, session.settings.expireAfter});
+        }
+        withdrawConfigsBesides(configs);
+        // Counted as kept before they go: taking back one that never
+        // arrived costs an empty message, forgetting one that did costs an
+        // entity that stays.
+        m_retainedConfigs = {session.settings.serverUri(), {}};
+        for (const TopicMessage& config : configs) {
+            m_retainedConfigs.topics.push_back(config.topic);
+        }
+        for (const TopicMessage& config : configs) {
+            session.client.publish(config.topic, config.payload.data(), config.payload.size(), kQos,
+                                   true);
         }
     } catch (const mqtt::exception&) {
         // Lost meanwhile: the next return announces again.
+    }
+}
+
+// Another broker's configs cannot be reached from here: only this one's
+// are taken back. One taken back is forgotten only once it went out, so a
+// loss meanwhile leaves the rest for the next return.
+void MqttPublisher::withdrawConfigsBesides(const std::vector<TopicMessage>& configs) {
+    Session& session = *m_session;
+    if (m_retainedConfigs.broker != session.settings.serverUri()) {
+        return;
+    }
+    std::vector<std::string>& retained = m_retainedConfigs.topics;
+    while (!retained.empty()) {
+        const std::string& topic = retained.back();
+        const bool replaced = std::any_of(configs.begin(), configs.end(),
+                                          [&](const TopicMessage& c) { return c.topic == topic; });
+        if (!replaced) {
+            session.client.publish(topic, "", 0, kQos, true);
+        }
+        retained.pop_back();
     }
 }
 
@@ -316,6 +383,16 @@ void MqttPublisher::send(const PublishedState& state) {
     } catch (const mqtt::exception&) {
         // Lost meanwhile: the state goes when the broker is back.
         session.lastSent = state;
+    }
+}
+
+void MqttPublisher::sendLinkStatus(bool online) {
+    Session& session = *m_session;
+    const std::string_view word = online ? kOnline : kOffline;
+    try {
+        session.client.publish(session.topics.linkStatus(), word.data(), word.size(), kQos, true);
+    } catch (const mqtt::exception&) {
+        // Lost meanwhile: the next return says it again.
     }
 }
 
@@ -388,9 +465,8 @@ void MqttPublisher::onDown(int generation, int why, const std::string& line) {
     m_report(line);
 }
 
-void MqttPublisher::onMessage(int generation, const std::string& topic,
-                              const std::string& payload) {
-    if (topic != kHomeAssistantStatusTopic || payload != "online") {
+void MqttPublisher::onHomeAssistantStatus(int generation, const std::string& payload) {
+    if (payload != kOnline) {
         return;
     }
     std::lock_guard lock(m_mutex);

@@ -14,7 +14,12 @@
 // per attempt. Each time the broker is reached, "online" goes to the
 // status topic (retained, with "offline" as the last will), then the
 // discovery configs, then the latest state, retained so that a client
-// that comes later sees it at once.
+// that comes later sees it at once, and the link's status.
+//
+// The discovery configs stay on the broker (retained) until an empty
+// message takes each back: those published before and not wanted any more
+// (discovery switched off, another prefix or inverter) are taken back the
+// next time that broker is reached.
 #pragma once
 
 #include <chrono>
@@ -28,7 +33,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "publish/discoveryconfigs.h"
 #include "publish/mqttsettings.h"
 #include "publish/publishedstate.h"
 
@@ -52,8 +59,13 @@ public:
     void configure(std::optional<MqttSettings> settings);
     // Replaces a state not sent yet. Nothing goes out until a state names
     // the inverter; one that names another inverter connects again, under
-    // that inverter's topics and last will.
+    // that inverter's topics and last will. A state that brings another
+    // firmware announces the device again.
     void publishState(PublishedState state);
+    // Whether the link delivers readings. "online" goes after the state
+    // handed over before it, so that nothing older shows as live; "offline"
+    // goes before anything else still waiting. It is "offline" until told.
+    void publishLinkStatus(bool online);
     // Safe on any thread.
     void publishEvent(std::string_view kind, std::string_view text);
     // Says "offline", then disconnects, waiting a second at most. Runs once.
@@ -67,6 +79,20 @@ public:
 
 private:
     struct Session;
+    // What one turn of the publisher's thread sends, taken under the lock.
+    struct Outgoing {
+        bool announce = false;
+        std::optional<PublishedState> state;
+        std::deque<std::string> events;
+        // The link's status, when it changed or the broker came back.
+        std::optional<bool> linkOnline;
+        std::string firmware;
+    };
+    // The configs a broker keeps for this publisher, as last published.
+    struct RetainedConfigs {
+        std::string broker;
+        std::vector<std::string> topics;
+    };
 
     void run();
     // On the publisher's thread: the work it was woken for.
@@ -75,8 +101,12 @@ private:
     void connect();
     // Whether the wait after a failure or a loss is over; under the lock.
     bool retryDue() const;
-    void announce();
+    void sendNow(const Outgoing& out);
+    void announce(const std::string& firmware);
+    // Empties on the configs of before that `configs` do not replace.
+    void withdrawConfigsBesides(const std::vector<TopicMessage>& configs);
     void send(const PublishedState& state);
+    void sendLinkStatus(bool online);
 
     // Paho's callbacks, on its threads, for the session `generation`.
     void onConnected(int generation, const std::string& uri);
@@ -84,7 +114,7 @@ private:
     void onConnectionLost(int generation, const std::string& uri, const std::string& cause);
     // `why` tells the reasons apart: kNoAnswer, or the broker's refusal code.
     void onDown(int generation, int why, const std::string& line);
-    void onMessage(int generation, const std::string& topic, const std::string& payload);
+    void onHomeAssistantStatus(int generation, const std::string& payload);
 
     const Report m_report;
     const std::string m_programVersion;
@@ -100,6 +130,9 @@ private:
     std::optional<PublishedState> m_pendingState;
     std::deque<std::string> m_pendingEvents;
     std::size_t m_pendingEventBytes = 0;
+    bool m_linkOnline = false;
+    bool m_linkChanged = false;
+    std::string m_firmware;
     // What the broker said, for the session `m_generation`.
     int m_generation = 0;
     bool m_connected = false;
@@ -115,6 +148,7 @@ private:
 
     // The publisher's thread's own.
     std::unique_ptr<Session> m_session;
+    RetainedConfigs m_retainedConfigs;
 
     std::once_flag m_stopped;
     std::thread m_thread;

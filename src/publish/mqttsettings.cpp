@@ -5,6 +5,7 @@
 
 #include "platform/numberformat.h"
 #include "platform/texttrim.h"
+#include "store/settingsintervals.h"
 
 namespace brevanto {
 
@@ -23,7 +24,13 @@ bool isHostName(std::string_view host) {
     });
 }
 
-// The first level of every topic: one or more levels without the wildcards,
+// A reading stands for this many measuring intervals, so that one late or
+// failed cycle does not make it unavailable; the least is for the shortest
+// intervals, whose cycles the line's exchanges themselves stretch.
+constexpr int kIntervalsBeforeExpiry = 3;
+constexpr std::chrono::seconds kShortestExpiry{30};
+
+// The first levels of a topic: one or more levels without the wildcards,
 // with no empty level and not a broker's own "$" topic.
 bool isTopicBase(std::string_view topic) {
     if (topic.empty() || topic.front() == '/' || topic.back() == '/' || topic.front() == '$' ||
@@ -33,6 +40,12 @@ bool isTopicBase(std::string_view topic) {
     return std::none_of(topic.begin(), topic.end(), [](char c) {
         return c == '+' || c == '#' || static_cast<unsigned char>(c) < 0x20;
     });
+}
+
+std::chrono::seconds expiryFor(std::int32_t measTime) {
+    const std::chrono::milliseconds interval{measuringIntervalMs(measTime).value_or(0)};
+    return std::max(kShortestExpiry,
+                    std::chrono::ceil<std::chrono::seconds>(interval * kIntervalsBeforeExpiry));
 }
 
 }  // namespace
@@ -64,10 +77,20 @@ MqttSettingsCheck checkMqttSettings(const TDati& settings) {
             {},
             "the topic '" + settings.mqttTopic + "' is empty or holds '+', '#' or an empty level"};
     }
+    checked.discovery = settings.mqttDiscovery;
+    // Only a prefix that is used can be wrong.
+    if (checked.discovery) {
+        checked.discoveryPrefix = std::string(trimmed(settings.mqttDiscoveryPrefix));
+        if (!isTopicBase(checked.discoveryPrefix)) {
+            return {{},
+                    "the discovery prefix '" + settings.mqttDiscoveryPrefix +
+                        "' is empty or holds '+', '#' or an empty level"};
+        }
+    }
     checked.username = settings.mqttUsername;
     checked.password = settings.mqttPassword;
     checked.tls = settings.mqttTls;
-    checked.discovery = settings.mqttDiscovery;
+    checked.expireAfter = expiryFor(settings.measTime);
     return {checked, {}};
 }
 

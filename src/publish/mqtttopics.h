@@ -1,5 +1,6 @@
 // Where each message goes: the program's topics under the configured first
-// level and the inverter's id, and Home Assistant's discovery topics.
+// level and the inverter's id, and Home Assistant's topics under its
+// discovery prefix.
 #pragma once
 
 #include <string>
@@ -7,22 +8,27 @@
 
 namespace brevanto {
 
+inline constexpr const char* kDefaultDiscoveryPrefix = "homeassistant";
+
 struct MqttTopics {
-    std::string base;  // [MQTT] Topic
-    std::string id;    // the inverter, as a topic level
+    std::string base;                                       // [MQTT] Topic
+    std::string id;                                         // the inverter, as a topic level
+    std::string discoveryPrefix = kDefaultDiscoveryPrefix;  // [MQTT] DiscoveryPrefix
 
     // "online" while the program is connected, "offline" as its last will.
     std::string status() const { return base + "/" + id + "/status"; }
+    // "online" while the link runs and its readings come in, "offline" as
+    // soon as it is lost: the readings' second condition of availability.
+    std::string linkStatus() const { return base + "/" + id + "/link_status"; }
     std::string state() const { return base + "/" + id + "/state"; }
     std::string event() const { return base + "/" + id + "/event"; }
     // component is "sensor" or "binary_sensor".
     std::string discovery(std::string_view component, std::string_view key) const {
-        return "homeassistant/" + std::string(component) + "/" + id + "/" + std::string(key) +
+        return discoveryPrefix + "/" + std::string(component) + "/" + id + "/" + std::string(key) +
                "/config";
     }
+    // Home Assistant says "online" here when it starts: the configs go again.
+    std::string homeAssistantStatus() const { return discoveryPrefix + "/status"; }
 };
-
-// Home Assistant says "online" here when it starts: the configs go again.
-inline constexpr const char* kHomeAssistantStatusTopic = "homeassistant/status";
 
 }  // namespace brevanto

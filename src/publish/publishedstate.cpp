@@ -3,20 +3,28 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/zonetime.h"
+
 namespace brevanto {
 
-PublishedState publishedState(const Reading& reading, std::string inverterId) {
+PublishedState publishedState(const Reading& reading, const ComputedValues& energies,
+                              std::string inverterId) {
     PublishedState state;
     state.inverterId = std::move(inverterId);
     state.readings = reading.basic;
     state.chargerBatteryVoltage = reading.chargerBatteryVoltage;
-    const auto computed = computedAsShown(reading.computed);
+    ComputedValues published = energies;
+    published.SolarPower = reading.computed.SolarPower;
+    const auto computed = computedAsShown(published);
     std::copy(computed.begin(), computed.end(), state.computed.begin());
     state.mode = reading.mode;
     state.battery = reading.batteryState;
     state.load = reading.energySource;
     state.linePresent = reading.linePresent;
     state.link = reading.link;
+    if (reading.readAt) {
+        state.readAt = iso8601DateTime(*reading.readAt);
+    }
     return state;
 }
 

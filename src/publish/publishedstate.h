@@ -1,13 +1,14 @@
 // What one finished reading publishes: the fifteen readings, the charger's
 // battery voltage and the six computed values as numbers, the mode, battery
-// and load texts, the line's presence and the link's phase, and the
-// inverter it came from.
+// and load texts, the line's presence, the link's phase and when it was
+// read, and the inverter it came from.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "acquisition/reading.h"
 #include "link/linkstate.h"
@@ -17,6 +18,9 @@ namespace brevanto {
 struct PublishedState {
     // The inverter's serial number as a topic level; empty while unknown.
     std::string inverterId;
+    // The inverter's firmware version, which its device in Home Assistant
+    // shows; empty while unknown (the link does not ask for it yet).
+    std::string firmware;
     // Empty until a reading has shown a number there.
     std::array<std::optional<double>, kBasicVariableCount> readings{};
     std::optional<double> chargerBatteryVoltage;
@@ -26,12 +30,22 @@ struct PublishedState {
     std::string load;
     bool linePresent = true;
     LinkPhase link = LinkPhase::Idle;
+    // "2026-12-13T21:40:07+01:00": ISO 8601 with the offset from UTC; empty
+    // before the first good reading.
+    std::string readAt;
 
     bool operator==(const PublishedState&) const = default;
 };
 
-// The computed values to the watt-hour, as the window shows them.
-PublishedState publishedState(const Reading& reading, std::string inverterId);
+// The computed values to the watt-hour, as the window shows them, with the
+// energies (the day's and the running totals) taken from `energies`: those
+// a restart would resume from, so that no subscriber sees one go back.
+PublishedState publishedState(const Reading& reading, const ComputedValues& energies,
+                              std::string inverterId);
+// With the reading's own energies, as they are counted.
+inline PublishedState publishedState(const Reading& reading, std::string inverterId) {
+    return publishedState(reading, reading.computed, std::move(inverterId));
+}
 
 // "test" in test mode; else the serial number with anything a topic level
 // may not hold ('/', '+', '#', blanks, controls) made '_'.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace brevanto {
@@ -14,17 +15,17 @@ constexpr std::array<int, 8> kLogMs = {60000,  120000,  350000,  600000,
                                        950000, 1200000, 1800000, 3600000};
 
 struct Refresh {
-    std::string_view seconds;
+    int seconds;
     std::string_view note;
 };
 
 constexpr std::array<Refresh, 6> kRefreshes = {{
-    {"1", " (Refresh = 1 sec.)"},
-    {"2", " (Refresh = 2 sec.)"},
-    {"3", " (Refresh = 3 sec.)"},
-    {"5", " (Refresh = 5 sec.)"},
-    {"10", " (Refresh = 10 sec.)"},
-    {"60", " (Refresh = 60 sec.)"},
+    {1, " (Refresh = 1 sec.)"},
+    {2, " (Refresh = 2 sec.)"},
+    {3, " (Refresh = 3 sec.)"},
+    {5, " (Refresh = 5 sec.)"},
+    {10, " (Refresh = 10 sec.)"},
+    {60, " (Refresh = 60 sec.)"},
 }};
 constexpr std::int32_t kManualRefresh = 6;
 constexpr std::string_view kLanguageMeta =
@@ -36,6 +37,11 @@ std::optional<int> pick(const std::array<int, N>& table, std::int32_t index) {
         return std::nullopt;
     }
     return table[static_cast<std::size_t>(index)];
+}
+
+const Refresh& refreshOf(std::int32_t refreshWeb) {
+    const bool known = refreshWeb >= 0 && refreshWeb < kManualRefresh;
+    return kRefreshes[known ? static_cast<std::size_t>(refreshWeb) : 0];
 }
 
 }  // namespace
@@ -57,13 +63,16 @@ RefreshChoice refreshChoice(std::int32_t refreshWeb) {
     if (refreshWeb == kManualRefresh) {
         return {std::string(kLanguageMeta), " (Refresh = manually)"};
     }
-    const bool known = refreshWeb >= 0 && refreshWeb < kManualRefresh;
-    const Refresh& refresh = kRefreshes[known ? static_cast<std::size_t>(refreshWeb) : 0];
+    const Refresh& refresh = refreshOf(refreshWeb);
     std::string line(kLanguageMeta);
     line += R"( <meta http-equiv="refresh" content=")";
-    line += refresh.seconds;
+    line += std::to_string(refresh.seconds);
     line += R"(">)";
     return {line, std::string(refresh.note)};
+}
+
+int refreshSeconds(std::int32_t refreshWeb) {
+    return refreshWeb == kManualRefresh ? 0 : refreshOf(refreshWeb).seconds;
 }
 
 }  // namespace brevanto

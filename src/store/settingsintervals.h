@@ -30,5 +30,7 @@ struct RefreshChoice {
 // RefreshWeb 0..6: 1, 2, 3, 5, 10, 60 seconds or by hand; any other index
 // refreshes every second.
 RefreshChoice refreshChoice(std::int32_t refreshWeb);
+// The same choice in seconds, for pages that refresh themselves; 0 by hand.
+int refreshSeconds(std::int32_t refreshWeb);
 
 }  // namespace brevanto

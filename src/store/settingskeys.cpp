@@ -171,6 +171,7 @@ std::vector<SettingKey> buildTable() {
         flag(kMqtt, "TLS", false, BREVANTO_FIELD(mqttTls)),
         text(kMqtt, "Topic", "brevanto", BREVANTO_FIELD(mqttTopic)),
         flag(kMqtt, "Discovery", true, BREVANTO_FIELD(mqttDiscovery)),
+        text(kMqtt, "DiscoveryPrefix", "homeassistant", BREVANTO_FIELD(mqttDiscoveryPrefix)),
     };
 }
 

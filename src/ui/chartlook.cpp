@@ -26,7 +26,7 @@ QFont chartFont(int points, bool bold = false) {
 
 QColor curveColour(DayCurve curve) {
     switch (curve) {
-        case DayCurve::PvPower:
+        case DayCurve::SolarPower:
             return {0xd9, 0x8e, 0x04};
         case DayCurve::BatteryVoltage:
             return {0x16, 0x81, 0x7a};
@@ -39,7 +39,7 @@ QColor curveColour(DayCurve curve) {
 }
 
 QColor solarColour() {
-    return curveColour(DayCurve::PvPower);
+    return curveColour(DayCurve::SolarPower);
 }
 
 QColor lineColour() {

@@ -1,4 +1,4 @@
-// The day's four curves against the time of day: PV power and output active
+// The day's four curves against the time of day: solar power and output active
 // power on the watts axis at the left, battery voltage and capacity on the
 // volts-and-percent axis at the right. An earlier day is drawn once; today's
 // curves grow at their end as rows come, and a zoom takes the points of its

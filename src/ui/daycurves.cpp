@@ -23,7 +23,7 @@ constexpr int kPieceColumns = 25;
 // want more, which the last piece then takes.
 constexpr std::size_t kMostPieces = wholeCurveLimit(DayCurves::kColumns) / kPieceRows + 1;
 
-constexpr DayCurve kCurves[] = {DayCurve::PvPower, DayCurve::OutputActivePower,
+constexpr DayCurve kCurves[] = {DayCurve::SolarPower, DayCurve::OutputActivePower,
                                 DayCurve::BatteryVoltage, DayCurve::BatteryCapacity};
 
 QString curveName(DayCurve curve) {

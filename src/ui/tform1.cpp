@@ -93,14 +93,12 @@ TForm1::TForm1(Hub& hub, QueuedInvoker& mainThread, Prompts& prompts,
     }
 }
 
-// Nothing of the hub may call into the window once it is gone.
-TForm1::~TForm1() {
-    m_hub.linkState().setChangeListener({});
-}
+TForm1::~TForm1() = default;
 
 // The window shows what the hub's components tell it, as they change.
 void TForm1::subscribe() {
-    m_hub.linkState().setChangeListener([this] { m_linkRefresh.request(); });
+    m_subscriptions.push_back(
+        m_hub.linkState().addChangeListener([this] { m_linkRefresh.request(); }));
     MainDisplay& display = m_hub.display();
     m_subscriptions.push_back(
         display.textsListeners().add([this](const DisplayTexts& texts) { showDisplay(texts); }));

@@ -180,6 +180,7 @@ std::vector<ControlBinding> TSetting::bindingTable() {
         flagRow(ui.MqttTls, &TDati::mqttTls),
         textRow(ui.MqttTopic, &TDati::mqttTopic),
         flagRow(ui.MqttDiscovery, &TDati::mqttDiscovery),
+        textRow(ui.MqttDiscoveryPrefix, &TDati::mqttDiscoveryPrefix),
         // Along the right edge
         rebootRow(),
         filledByShow(flagRow(ui.AutoConnect, &TDati::autoConnect)),
@@ -538,11 +539,20 @@ void TSetting::relayRule() {
 // The broker's details rest while nothing is published.
 void TSetting::mqttRule() {
     const bool enabled = m_ui->MqttEnabled->isChecked();
-    const std::array<QWidget*, 12> details = {
-        m_ui->MqttHost,          m_ui->MqttPort,          m_ui->MqttUsername,
-        m_ui->MqttPassword,      m_ui->MqttTls,           m_ui->MqttTopic,
-        m_ui->MqttDiscovery,     m_ui->LabelMqttHost,     m_ui->LabelMqttPort,
-        m_ui->LabelMqttUsername, m_ui->LabelMqttPassword, m_ui->LabelMqttTopic};
+    const std::array<QWidget*, 14> details = {m_ui->MqttHost,
+                                              m_ui->MqttPort,
+                                              m_ui->MqttUsername,
+                                              m_ui->MqttPassword,
+                                              m_ui->MqttTls,
+                                              m_ui->MqttTopic,
+                                              m_ui->MqttDiscovery,
+                                              m_ui->LabelMqttHost,
+                                              m_ui->LabelMqttPort,
+                                              m_ui->LabelMqttUsername,
+                                              m_ui->LabelMqttPassword,
+                                              m_ui->LabelMqttTopic,
+                                              m_ui->MqttDiscoveryPrefix,
+                                              m_ui->LabelMqttDiscoveryPrefix};
     for (QWidget* control : details) {
         control->setEnabled(enabled);
     }

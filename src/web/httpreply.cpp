@@ -76,8 +76,19 @@ bool clientTakesGzip(MHD_Connection* connection) {
 MHD_Response* makeReply(const WebResponse& response, bool gzipTaken) {
     MHD_Response* reply =
         response.page != nullptr ? pageReply(response.page, gzipTaken) : bodyReply(response.body);
-    if (reply != nullptr && !response.text().empty()) {
+    if (reply == nullptr) {
+        return nullptr;
+    }
+    if (!response.text().empty()) {
         MHD_add_response_header(reply, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.c_str());
+    }
+    // An answer that tells caches not to keep it goes out with that word or
+    // not at all: a kept copy would show an old reading as the present.
+    if (!response.cacheControl.empty() &&
+        MHD_add_response_header(reply, MHD_HTTP_HEADER_CACHE_CONTROL,
+                                response.cacheControl.c_str()) != MHD_YES) {
+        MHD_destroy_response(reply);
+        return nullptr;
     }
     return reply;
 }

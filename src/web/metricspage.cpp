@@ -7,73 +7,118 @@
 
 #include <sstream>
 
-#include "acquisition/readingkeys.h"
+#include "web/quantitymetrics.h"
 
 namespace brevanto {
 
 namespace {
 
-void count(prometheus::Family<prometheus::Counter>& family, const prometheus::Labels& labels,
-           std::uint64_t value) {
-    family.Add(labels).Increment(static_cast<double>(value));
+// Prometheus' base unit of energy; the inverter's books are in kWh.
+constexpr double kJoulesPerKwh = 3.6e6;
+
+void setGauge(prometheus::Registry& registry, const char* name, const char* help, double value,
+              const prometheus::Labels& labels = {}) {
+    prometheus::BuildGauge().Name(name).Help(help).Register(registry).Add(labels).Set(value);
+}
+
+void setCounter(prometheus::Registry& registry, const char* name, const char* help, double value,
+                const prometheus::Labels& labels = {}) {
+    prometheus::BuildCounter().Name(name).Help(help).Register(registry).Add(labels).Increment(
+        value);
+}
+
+void setQuantity(prometheus::Registry& registry, std::size_t index, double inverterFigure,
+                 const prometheus::Labels& labels = {}) {
+    const QuantityMetric& metric = kQuantityMetrics[index];
+    setGauge(registry, metric.name, metric.help, inverterFigure / metric.divisor, labels);
+}
+
+// A gauge for every reading that has a number; the battery's voltage once
+// for each side that measured it.
+void addQuantities(prometheus::Registry& registry, const RecentReading& reading) {
+    constexpr std::size_t battery = kBatteryVoltage - 1;
+    for (std::size_t i = 0; i < reading.basic.size(); ++i) {
+        if (reading.basic[i] && i != battery) {
+            setQuantity(registry, i, *reading.basic[i]);
+        }
+    }
+    if (reading.basic[battery]) {
+        setQuantity(registry, battery, *reading.basic[battery], {{"source", "inverter"}});
+    }
+    if (reading.chargerBatteryVoltage) {
+        setQuantity(registry, battery, *reading.chargerBatteryVoltage, {{"source", "charger"}});
+    }
+}
+
+void addReading(prometheus::Registry& registry, const RecentReading& reading) {
+    addQuantities(registry, reading);
+    setGauge(registry, "brevanto_solar_power_watts",
+             "Power the solar charger puts into the battery", reading.solarPowerWatts);
+    setGauge(registry, "brevanto_solar_energy_today_joules",
+             "Solar energy put into the battery since the day began (local midnight)",
+             reading.solarEnergyTodayKwh * kJoulesPerKwh);
+    setGauge(registry, "brevanto_line_energy_today_joules",
+             "Active energy the loads drew while on line, since the day began (local midnight)",
+             reading.lineActiveEnergyTodayKwh * kJoulesPerKwh);
+    // Apparent energy is no energy in joules: volt-amperes over seconds, as
+    // the apparent power's gauge is in volt-amperes.
+    setGauge(registry, "brevanto_line_apparent_energy_today_voltampere_seconds",
+             "Apparent energy the loads drew while on line, since the day began (local midnight)",
+             reading.lineApparentEnergyTodayKvah * kJoulesPerKwh);
+}
+
+void addTotals(prometheus::Registry& registry, const RunningTotals& totals) {
+    setCounter(registry, "brevanto_solar_energy_joules_total",
+               "Solar energy put into the battery, in all", totals.solarKwh * kJoulesPerKwh);
+    setCounter(registry, "brevanto_line_energy_joules_total",
+               "Active energy the loads drew while on line, in all",
+               totals.lineKwh * kJoulesPerKwh);
+}
+
+void addIdentity(prometheus::Registry& registry, const MetricsValues& values) {
+    setGauge(registry, "brevanto_build_info", "Always 1: the program's version as a label", 1,
+             {{"version", values.programVersion}});
+    if (!values.inverterSerial.empty()) {
+        setGauge(registry, "brevanto_inverter_info",
+                 "Always 1: the inverter's serial number as a label", 1,
+                 {{"serial", values.inverterSerial}});
+    }
+    if (values.lastReadingUnixSeconds) {
+        setGauge(registry, "brevanto_last_reading_timestamp_seconds",
+                 "When the last complete reading was made, in seconds since the Unix epoch",
+                 *values.lastReadingUnixSeconds);
+    }
+}
+
+void addLink(prometheus::Registry& registry, const MetricsValues& values) {
+    setGauge(registry, "brevanto_link_connected", "1 while the inverter is connected",
+             values.connected ? 1 : 0);
+    const auto count = [&registry](const char* name, const char* help, std::uint64_t value,
+                                   const prometheus::Labels& labels = {}) {
+        setCounter(registry, name, help, static_cast<double>(value), labels);
+    };
+    count("brevanto_cycles_total", "Reading cycles finished", values.cycles);
+    const char* failures = "brevanto_exchange_failures_total";
+    const char* failuresHelp = "Exchanges with the inverter that failed, by cause";
+    count(failures, failuresHelp, values.exchangesNotSent, {{"cause", "not_sent"}});
+    count(failures, failuresHelp, values.exchangesWithoutReply, {{"cause", "no_reply"}});
+    count(failures, failuresHelp, values.exchangesWithBadReply, {{"cause", "bad_reply"}});
+    count("brevanto_reconnects_total", "Automatic reconnects run", values.reconnects);
+    count("brevanto_web_requests_total", "Requests the web server answered", values.webRequests);
 }
 
 }  // namespace
 
 std::string renderMetrics(const MetricsValues& values) {
     prometheus::Registry registry;
-    auto& readings = prometheus::BuildGauge()
-                         .Name("brevanto_reading")
-                         .Help("The inverter's last good reading")
-                         .Register(registry);
-    for (std::size_t i = 0; i < values.readings.size(); ++i) {
-        if (values.readings[i]) {
-            readings.Add({{"reading", kReadingKeys[i]}, {"unit", kBasicVariables[i].unit}})
-                .Set(*values.readings[i]);
-        }
+    if (values.reading) {
+        addReading(registry, *values.reading);
     }
-    if (values.chargerBatteryVoltage) {
-        readings.Add({{"reading", kChargerBatteryVoltageKey}, {"unit", "V"}})
-            .Set(*values.chargerBatteryVoltage);
+    if (values.totals) {
+        addTotals(registry, *values.totals);
     }
-    auto& computed = prometheus::BuildGauge()
-                         .Name("brevanto_computed")
-                         .Help("The values computed from the readings")
-                         .Register(registry);
-    for (std::size_t i = 0; i < values.computed.size(); ++i) {
-        if (values.computed[i]) {
-            computed.Add({{"value", kComputedKeys[i]}, {"unit", kComputedUnits[i]}})
-                .Set(*values.computed[i]);
-        }
-    }
-    prometheus::BuildGauge()
-        .Name("brevanto_link_connected")
-        .Help("1 while the inverter is connected")
-        .Register(registry)
-        .Add({})
-        .Set(values.connected ? 1 : 0);
-    auto& cycles = prometheus::BuildCounter()
-                       .Name("brevanto_cycles_total")
-                       .Help("Reading cycles finished")
-                       .Register(registry);
-    count(cycles, {}, values.cycles);
-    auto& failures = prometheus::BuildCounter()
-                         .Name("brevanto_exchange_failures_total")
-                         .Help("Exchanges with the inverter that failed, by cause")
-                         .Register(registry);
-    count(failures, {{"cause", "not_sent"}}, values.exchangesNotSent);
-    count(failures, {{"cause", "no_reply"}}, values.exchangesWithoutReply);
-    count(failures, {{"cause", "bad_reply"}}, values.exchangesWithBadReply);
-    auto& reconnects = prometheus::BuildCounter()
-                           .Name("brevanto_reconnects_total")
-                           .Help("Automatic reconnects run")
-                           .Register(registry);
-    count(reconnects, {}, values.reconnects);
-    auto& requests = prometheus::BuildCounter()
-                         .Name("brevanto_web_requests_total")
-                         .Help("Requests the web server answered")
-                         .Register(registry);
-    count(requests, {}, values.webRequests);
+    addIdentity(registry, values);
+    addLink(registry, values);
 
     std::ostringstream out;
     prometheus::TextSerializer().Serialize(out, registry.Collect());

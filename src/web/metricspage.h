@@ -1,5 +1,7 @@
-// "/metrics" in Prometheus' text format: the readings and the computed
-// values as gauges, the link's state, and counters of finished cycles,
+// "/metrics" in Prometheus' text format: one gauge per quantity of the last
+// reading in its base unit, the day's energies, the running totals as
+// counters in joules, when the last reading was made, what program and
+// inverter these are, the link's state, and counters of finished cycles,
 // failed exchanges by their cause, reconnects and web requests. A scrape is
 // rendered from one copy of the values, so it never waits for the program.
 #pragma once
@@ -10,15 +12,37 @@
 #include <string>
 
 #include "acquisition/basicvariables.h"
-#include "acquisition/computedvalues.h"
 
 namespace brevanto {
 
-struct MetricsValues {
-    // Empty until a reading has shown a number there.
-    std::array<std::optional<double>, kBasicVariableCount> readings{};
+// The numbers of one reading, in the units the inverter gives them: what is
+// only true while the reading is recent.
+struct RecentReading {
+    // Basic readings 1 to 15 at index 0 to 14; none where the unit sent no number.
+    std::array<std::optional<double>, kBasicVariableCount> basic{};
     std::optional<double> chargerBatteryVoltage;
-    std::array<std::optional<double>, kComputedValueCount> computed{};
+    double solarPowerWatts = 0;
+    // Since the last day change.
+    double solarEnergyTodayKwh = 0;
+    double lineActiveEnergyTodayKwh = 0;
+    double lineApparentEnergyTodayKvah = 0;
+};
+
+struct RunningTotals {
+    double solarKwh = 0;
+    double lineKwh = 0;
+};
+
+struct MetricsValues {
+    // None before the first reading and while the last one is too old to
+    // stand for the inverter now: its series are then absent, not stale.
+    std::optional<RecentReading> reading;
+    // Counters, shown from the first reading on, however old it grows.
+    std::optional<RunningTotals> totals;
+    std::optional<double> lastReadingUnixSeconds;
+    std::string programVersion;
+    // Empty until the inverter has told it.
+    std::string inverterSerial;
     bool connected = false;
     std::uint64_t cycles = 0;
     std::uint64_t reconnects = 0;

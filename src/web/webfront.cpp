@@ -30,6 +30,7 @@ WebHooks WebFront::hooks(const Services& services, const Program& program) {
     hooks.requestDisplayRefresh = program.requestDisplayRefresh;
     hooks.chartPage = program.chartPage;
     hooks.metrics = program.metrics;
+    hooks.stateJson = program.stateJson;
     SettingsStore* settings = &program.settings;
     hooks.appSettings = [settings]() -> TDati& { return settings->AppSettings(); };
     hooks.saveSettings = [settings] { settings->SaveSettings(); };

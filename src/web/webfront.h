@@ -35,9 +35,11 @@ public:
         std::function<void()> wakeReader{};
         // UpdateDisplay, posted to the main thread.
         std::function<void()> requestDisplayRefresh{};
-        // The "/Chart" page and the "/metrics" values, on connection threads.
+        // The "/Chart" page, the "/metrics" values and the "/api/state"
+        // JSON, on connection threads.
         std::function<std::string()> chartPage{};
         std::function<MetricsValues()> metrics{};
+        std::function<std::string()> stateJson{};
     };
 
     // Without `serve` the handler answers what tests hand it, but no port is

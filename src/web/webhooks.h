@@ -79,6 +79,10 @@ struct WebHooks {
     // them; the web side adds its own request count. Left empty, the path is
     // no page of its own.
     std::function<MetricsValues()> metrics{};
+    // The current reading as "/api/state" answers it: the JSON object the
+    // broker is sent, from a copy the main thread made at the reading. Left
+    // empty, the path is no page of its own.
+    std::function<std::string()> stateJson{};
     // Why no setting can be saved (the settings file could not be read at
     // start-up, and a save would write it over with defaults), or empty.
     std::function<std::string()> settingsSaveRefusal{};

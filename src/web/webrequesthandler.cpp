@@ -44,6 +44,12 @@ void WebRequestHandler::answerGet(const WebRequest& request, WebResponse& respon
         response.contentType = kMetricsContentType;
     } else if (request.path == "/Chart" && m_hooks.chartPage) {
         response.body = m_hooks.chartPage();
+    } else if (request.path == kStatePath && m_hooks.stateJson) {
+        // Like "/metrics": read by scripts and pages as often as they like,
+        // so no visit is counted and no reading is woken.
+        response.body = m_hooks.stateJson();
+        response.contentType = WebResponse::kJson;
+        response.cacheControl = WebResponse::kNoStore;
     } else if (request.path == "/DataLog" || request.path == "/MessageLog") {
         // Recognised, but nothing is served there.
     } else if (request.path == "/favicon.ico") {

@@ -2,8 +2,10 @@
 // the request: the server glue calls it on the connection thread, tests call
 // it directly.
 //
-// GET "/Timer" answers the Timer page; GET "/DataLog" and "/MessageLog" an
-// empty body; GET of any other path counts a visit and answers the main page.
+// GET "/Timer" answers the Timer page; "/Chart", "/metrics" and
+// "/api/state" their own answers when the program gives them; GET
+// "/DataLog" and "/MessageLog" an empty body; GET of any other path counts a
+// visit and answers the main page.
 // HEAD and unknown methods answer an empty body. A POST whose body holds
 // "TAON" anywhere is the timer form; any other POST a main-page command,
 // whatever its path (the Timer page posts to "--WEBBOT-SELF--").
@@ -22,6 +24,9 @@ namespace brevanto {
 
 class WebRequestHandler {
 public:
+    // The current reading as JSON, for scripts and the chart page.
+    static constexpr const char* kStatePath = "/api/state";
+
     // The hooks are kept; what they refer to must outlive the handler.
     explicit WebRequestHandler(WebHooks hooks);
     WebRequestHandler(const WebRequestHandler&) = delete;

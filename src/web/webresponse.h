@@ -12,10 +12,16 @@ namespace brevanto {
 struct WebResponse {
     static constexpr const char* kHtml = "text/html; charset=utf-8";
     static constexpr const char* kPlainText = "text/plain; charset=utf-8";
+    static constexpr const char* kJson = "application/json";
+    // For an answer that is stale by the next reading: no cache between the
+    // client and the program may keep it.
+    static constexpr const char* kNoStore = "no-store";
 
     int status = 200;
     std::string body;
     std::string contentType = kHtml;
+    // The Cache-Control header's value; none when empty.
+    std::string cacheControl{};
     // A page answered exactly as rendered, in place of `body`: the server
     // sends the rendering's own bytes without copying them, gzip-compressed
     // to a client that takes that.

@@ -22,27 +22,29 @@ namespace {
 using testing::TempDir;
 using testing::writeFile;
 
-// time, then the fifteen readings: PV input 120 V at 2.5 A, battery 52.1 V
-// at 64 %, output 430 W.
+// time, then the fifteen readings: PV input 120 V charging at 2.5 A, the
+// battery at 52.1 V (the charge controller sees 52.3 V) and 64 %, output
+// 430 W.
 constexpr const char* kRow =
-    "12:30:05,230.0,50.0,120.0,2.5,52.1,64,1,0,50.0,230.0,500,430,9,40,380";
+    "12:30:05,230.0,50.0,120.0,2.5,52.1[52.3],64,1,0,50.0,230.0,500,430,9,40,380";
 
 TEST(DaySeries, ReadsTheCurvesOfADayFileAndSkipsWhatIsTorn) {
     TempDir dir;
-    const std::string text = std::string(kRow) + "\r\n" +
-                             "not a time,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\n" +
-                             "13:00:00,230.0,50.0,x,2.5,52.1,64,1,0,50.0,230.0,500,430,9,40,380\n" +
-                             "13:00:01,230.0,50.0,120.0,2.5,5";
+    const std::string text =
+        std::string(kRow) + "\r\n" + "not a time,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\n" +
+        "13:00:00,230.0,50.0,120.0,x,52.1,64,1,0,50.0,230.0,500,430,9,40,380\n" +
+        "13:00:01,230.0,50.0,120.0,2.5,5";
     writeFile(dir / "day.csv", text);
     const DaySeriesRead read = readDaySeries(dir / "day.csv");
     EXPECT_TRUE(read.problem.empty());
     ASSERT_EQ(read.series.size(), 2u);
     EXPECT_EQ(read.series.seconds[0], 12 * 3600 + 30 * 60 + 5);
-    EXPECT_FLOAT_EQ(read.series.curve(DayCurve::PvPower)[0], 300);
+    EXPECT_FLOAT_EQ(read.series.curve(DayCurve::SolarPower)[0], 2.5 * 52.1)
+        << "the charging current times the inverter's own battery voltage";
     EXPECT_FLOAT_EQ(read.series.curve(DayCurve::BatteryVoltage)[0], 52.1F);
     EXPECT_FLOAT_EQ(read.series.curve(DayCurve::OutputActivePower)[0], 430);
     EXPECT_FLOAT_EQ(read.series.curve(DayCurve::BatteryCapacity)[0], 64);
-    EXPECT_TRUE(std::isnan(read.series.curve(DayCurve::PvPower)[1])) << "no number, no point";
+    EXPECT_TRUE(std::isnan(read.series.curve(DayCurve::SolarPower)[1])) << "no number, no point";
     EXPECT_FLOAT_EQ(read.series.curve(DayCurve::BatteryCapacity)[1], 64);
 }
 

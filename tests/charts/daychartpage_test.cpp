@@ -1,5 +1,6 @@
 // The /Chart page: well-formed XML whatever the heading holds, with one line
-// per stretch of readings and a word when there are none.
+// per stretch of readings and a word when there are none, and the current
+// reading above the curves.
 #include "charts/daychartpage.h"
 
 #include <cstdio>
@@ -58,6 +59,7 @@ TEST(DayChartPage, IsWellFormedAndBreaksALineWhereTheReadingsPaused) {
         << "two stretches for each of four curves";
     EXPECT_EQ(count(page, "<svg"), 2u) << "one for a desk, one for a phone";
     EXPECT_EQ(page.find("No readings"), std::string::npos);
+    EXPECT_EQ(count(page, "Solar power (W)"), 2u) << "in the legend of either drawing";
 }
 
 std::string timeText(int minuteOfDay) {
@@ -127,6 +129,66 @@ TEST(DayChartPage, TheSkippedHourLeavesNoGap) {
     ASSERT_EQ(lines.size(), 4u) << "one unbroken line for each curve";
     EXPECT_NEAR(lines[0].back(), 64 + 672.0 * (3 - 1.0 / 60) / 23, 0.06)
         << "03:59 on a 23-hour day";
+}
+
+// The text of the value shown for `key`, or nothing when there is none.
+std::optional<std::string> shownValue(const std::string& page, const std::string& key) {
+    const std::string start = "data-key=\"" + key + "\"";
+    const std::size_t at = page.find(start);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t text = page.find('>', at) + 1;
+    return page.substr(text, page.find("</span>", text) - text);
+}
+
+TEST(DayChartPage, ShowsTheCurrentReadingAsTheStateGivesIt) {
+    const std::string state =
+        R"({"solar_power":1117.2,"solar_energy_today":0.5,"battery_voltage":53.2,)"
+        R"("battery_capacity":100,"ac_voltage":231.04,"output_active_power":205,)"
+        R"("mode":"Line <bypass> & co","battery":"Solar charge","load":"Source:Solar",)"
+        R"("link":"running","read_at":"2015-03-07T14:02:11+01:00","line_present":true})";
+    const struct {
+        const char* key;
+        const char* shown;
+    } values[] = {
+        {"solar_power", "1117.200"},
+        {"solar_energy_today", "0.500"},
+        {"battery_voltage", "53.20"},
+        {"battery_capacity", "100"},
+        {"ac_voltage", "231.0"},
+        {"output_active_power", "205"},
+        {"pv_input_voltage", "---"},
+        {"line_energy_today", "---"},
+        {"mode", "Line &lt;bypass&gt; &amp; co"},
+        {"battery", "Solar charge"},
+        {"load", "Source:Solar"},
+        {"link", "running"},
+        {"read_at", "2015-03-07T14:02:11+01:00"},
+    };
+    const std::string page = renderDayChartPage(DaySeries{}, "Brevanto", {state, 5});
+    std::string error;
+    EXPECT_TRUE(wellFormed(page, error)) << error << "\n" << page;
+    for (const auto& value : values) {
+        EXPECT_EQ(shownValue(page, value.key), std::optional<std::string>(value.shown))
+            << value.key;
+    }
+    EXPECT_NE(page.find("<dl id=\"live\" data-refresh=\"5\">"), std::string::npos);
+    EXPECT_NE(page.find("fetch('/api/state'"), std::string::npos);
+    EXPECT_NE(page.find(R"(<meta name="viewport" content="width=device-width, initial-scale=1"/>)"),
+              std::string::npos);
+}
+
+TEST(DayChartPage, AStateThatDoesNotReadShowsNoValuesAndAPageByHandAsksNoMore) {
+    for (const char* state : {"", "{\"solar_power\":", "[1,2]", "null"}) {
+        SCOPED_TRACE(state);
+        const std::string page = renderDayChartPage(DaySeries{}, "Brevanto", {state, 0});
+        EXPECT_EQ(shownValue(page, "solar_power"), "---");
+        EXPECT_EQ(shownValue(page, "mode"), "---");
+        EXPECT_NE(page.find("<dl id=\"live\" data-refresh=\"0\">"), std::string::npos);
+    }
+    EXPECT_EQ(renderDayChartPage(DaySeries{}, "Brevanto").find("id=\"live\""), std::string::npos)
+        << "the curves alone";
 }
 
 TEST(DayChartPage, SaysSoWhenThereAreNoReadings) {

@@ -13,10 +13,11 @@
 namespace brevanto {
 namespace {
 
-void addRow(LogTable& table, std::string_view time, std::string_view pvVolts) {
+// Every reading 1, but the PV side's charging current.
+void addRow(LogTable& table, std::string_view time, std::string_view pvAmps) {
     std::vector<std::string_view> cells(16, "1");
     cells[0] = time;
-    cells[3] = pvVolts;
+    cells[4] = pvAmps;
     table.addRow(cells, "Day = 1.1.2015", table.rows().rowCount() + 1);
 }
 
@@ -32,7 +33,8 @@ TEST(TodaysCurves, FollowsTheRowsAsTheyComeAndStartsAgainWhenEmptied) {
     addRow(table, "08:00:01", "200");
     addRow(table, "08:00:02", "300");
     EXPECT_EQ(told, 2);
-    EXPECT_EQ(curves.read([](const DaySeries& s) { return s.curve(DayCurve::PvPower)[2]; }), 300);
+    EXPECT_EQ(curves.read([](const DaySeries& s) { return s.curve(DayCurve::SolarPower)[2]; }),
+              300);
 
     table.empty();
     EXPECT_EQ(curves.read([](const DaySeries& s) { return s.size(); }), 0u);

@@ -177,6 +177,47 @@ TEST_F(DayChangeTest, AfterAKillTheDayGoesOnFromItsCheckpointsAndItsRows) {
               "07.03.2015,2.500,0.250,0.200,1235.567,89.000\r\n");
 }
 
+// What other programs are given of the energies (MQTT, the scrape) is what
+// a restart after a kill resumes from, never more: a subscriber would read
+// a total that goes back as a meter's reset, and count it again.
+TEST_F(DayChangeTest, OtherProgramsAreGivenTheEnergiesARestartResumesFrom) {
+    const auto durable = [this] {
+        return hub->scheduler().durableEnergies(hub->acquisition().computed());
+    };
+    startAt({{2015, 3, 7}, {10, 0, 0}});
+    hub->scheduler().Timer1Timer();
+    count(1.5, 0.25, 0.2, 1234.5678, 89);
+    // Nothing on the disk yet: a restart would start from nothing.
+    EXPECT_EQ(durable(), (ComputedValues{}));
+    hub->scheduler().TimerCheckpointTimer();
+    hub->dailyData().writer().drain();
+    ASSERT_TRUE(serveUntil([&] { return durable().TotalSolar > 0; }));
+    const ComputedValues checkpointed{1.5, 0, 0.25, 0.2, 1234.568, 89};
+    EXPECT_EQ(durable(), checkpointed);
+    count(1.6, 0.25, 0.2, 1234.6678, 89);
+    EXPECT_EQ(durable(), checkpointed);
+
+    // Killed: the next run starts from exactly what was given out.
+    hub.reset();
+    startAt({{2015, 3, 7}, {10, 1, 30}});
+    EXPECT_EQ(hub->acquisition().computed(), checkpointed);
+    EXPECT_EQ(durable(), checkpointed);
+
+    // A new day's counters start at 0, the totals as the day change wrote them.
+    clock.set({{2015, 3, 8}, {0, 0, 1}});
+    hub->TimerTimer();
+    EXPECT_EQ(durable(), (ComputedValues{0, 0, 0, 0, 1234.568, 89}));
+}
+
+// Without the energy log a restart starts the day at 0 whatever was given
+// out: the day's counters have no durable form, and go out as they are.
+TEST_F(DayChangeTest, WithoutTheEnergyLogTheDaysCountersGoOutLive) {
+    startAt({{2015, 3, 7}, {10, 0, 0}}, "[LogIn]\nLogEnergy=0\n");
+    count(1.5, 0.25, 0.2, 10, 1);
+    EXPECT_EQ(hub->scheduler().durableEnergies(hub->acquisition().computed()),
+              (ComputedValues{1.5, 0, 0.25, 0.2, 0, 0}));
+}
+
 // NTP corrects a clock that ran ahead across midnight, and later the true
 // midnight comes: each pass into a day already logged reads back what the
 // day holds, so no row, journal line or counted energy of it is lost.

@@ -74,6 +74,90 @@ TEST_F(HubMqttTest, TheSimulatorsReadingReachesTheBrokerUnderItsSerialNumber) {
     }));
 }
 
+// Home Assistant shows the readings only while the link's status says
+// "online": a lost link says "offline" at once, and the first reading after
+// the link is back says "online" again, once that reading has gone out.
+TEST_F(HubMqttTest, ALostLinkTakesTheReadingsOffAtOnceAndTheNextReadingBringsThemBack) {
+    MosquittoProcess broker;
+    MqttRecorder homeAssistant(broker.port());
+    placeSimulator();
+    start(
+        "[Main]\nAutoConnect=1\nAutoReConnect=0\nAutoSearch=0\nCOM PORT=COM1\n"
+        "COM PORT index=1\nMeasTime=0\n[MQTT]\nEnabled=1\nHost=127.0.0.1\nPort=" +
+        std::to_string(broker.port()) + "\nTopic=home\n");
+    hub->FormCreate();
+    commands->FormShow();
+    const std::string linkStatus = std::string(kTopics) + "link_status";
+    const auto linkSays = [&](const std::string& word) {
+        const auto last = homeAssistant.last(linkStatus);
+        return last && last->payload == word;
+    };
+    ASSERT_TRUE(serveUntil([&] { return linkSays("online"); })) << broker.log();
+
+    ASSERT_EQ(sim->command("unplug"), "ok");
+    ASSERT_TRUE(serveUntil([&] { return linkSays("offline"); }));
+    EXPECT_NE(hub->linkState().phase(), LinkPhase::Running);
+
+    // The reading after the return is a new one: it was read later.
+    clock.advance(std::chrono::seconds(5));
+    ASSERT_EQ(sim->command("plug"), "ok");
+    commands->Connect1Click();
+    ASSERT_TRUE(serveUntil([&] { return linkSays("online"); }))
+        << ::testing::PrintToString(events());
+    // Between "offline" and "online" again, a state read after the return.
+    std::vector<std::string> order;
+    for (const auto& message : homeAssistant.messages()) {
+        if (message.topic == linkStatus) {
+            order.push_back(message.payload);
+        } else if (message.topic == std::string(kTopics) + "state" && !order.empty() &&
+                   order.back() != "state") {
+            order.push_back("state");
+        }
+    }
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(order.end() - 3, order.end()),
+              (std::vector<std::string>{"offline", "state", "online"}));
+}
+
+// A cycle that read nothing (the inverter silent) repeats the last good
+// reading: it does not go out again, so Home Assistant lets that reading
+// expire instead of showing it as live.
+TEST_F(HubMqttTest, ACycleThatReadNothingNewSendsNoState) {
+    MosquittoProcess broker;
+    MqttRecorder homeAssistant(broker.port());
+    placeSimulator();
+    start(
+        "[Main]\nAutoConnect=1\nAutoSearch=0\nCOM PORT=COM1\nCOM PORT index=1\nMeasTime=0\n"
+        "[MQTT]\nEnabled=1\nHost=127.0.0.1\nPort=" +
+        std::to_string(broker.port()) + "\nTopic=home\n");
+    hub->FormCreate();
+    commands->FormShow();
+    const std::string state = std::string(kTopics) + "state";
+    ASSERT_TRUE(serveUntil([&] { return homeAssistant.last(state).has_value(); }));
+    // A published line goes out after every state handed over before it.
+    const auto statesBeforeMarker = [&](const std::string& marker) {
+        hub->eventLog().WriteEvent(EventKind::LineFault, marker);
+        const std::string event = std::string(kTopics) + "event";
+        EXPECT_TRUE(serveUntil([&] {
+            const auto last = homeAssistant.last(event);
+            return last && json::parse(last->payload)["text"] == marker;
+        }));
+        return homeAssistant.on(state).size();
+    };
+
+    ASSERT_EQ(sim->command("silent on"), "ok");
+    const int cycles = hub->acquisition().loopCount();
+    // The cycle under way may still have read.
+    ASSERT_TRUE(serveUntil([&] { return hub->acquisition().loopCount() >= cycles + 1; }));
+    const std::size_t states = statesBeforeMarker("silent");
+    ASSERT_TRUE(serveUntil([&] { return hub->acquisition().loopCount() >= cycles + 2; }));
+    EXPECT_EQ(statesBeforeMarker("still silent"), states);
+
+    ASSERT_EQ(sim->command("silent off"), "ok");
+    clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(serveUntil([&] { return homeAssistant.on(state).size() > states; }));
+}
+
 TEST_F(HubMqttTest, AnMqttSectionThatCannotBeUsedIsSaidOnceAndPublishesNothing) {
     MosquittoProcess broker;
     MqttRecorder homeAssistant(broker.port());

@@ -5,7 +5,7 @@
 
 #include "curlclient.h"
 #include "hubfixture.h"
-#include "support/childprocess.h"
+#include "metricsscrape.h"
 #include "support/tempdir.h"
 
 namespace brevanto {
@@ -52,19 +52,6 @@ TEST_F(HubWebTest, TheMainPageCarriesTheHeadingAndTheVisitIsCounted) {
     EXPECT_EQ(events().size(), 1u);
 }
 
-// Prometheus' own checker reads the scrape as its server would.
-std::string promtoolComplaints(const std::string& scrape) {
-    testing::TempDir dir;
-    testing::writeFile(dir / "scrape.txt", scrape);
-    testing::ChildProcess check(
-        {"sh", "-c", "promtool check metrics < \"$0\"", (dir / "scrape.txt").string()},
-        {.outputFile = dir / "complaints.txt"});
-    const std::optional<int> status = check.waitForExit();
-    const std::string complaints = testing::readFile(dir / "complaints.txt");
-    return status == 0 ? complaints
-                       : "exit " + std::to_string(status.value_or(-1)) + ": " + complaints;
-}
-
 TEST_F(HubWebTest, MetricsCarryTheReadingsAndTheCountsAndPassPromtool) {
     // A fixed reading, so the scrape can be checked against its numbers.
     ASSERT_EQ(placeSimulator().command(
@@ -82,22 +69,18 @@ TEST_F(HubWebTest, MetricsCarryTheReadingsAndTheCountsAndPassPromtool) {
     const auto reply = curl({url + "/metrics"});
     ASSERT_EQ(reply.status, 200) << reply.error;
     const std::string& scrape = reply.body;
-    EXPECT_NE(scrape.find("\nbrevanto_reading{reading=\"ac_voltage\",unit=\"V\"} 231.4\n"),
-              std::string::npos)
-        << scrape;
-    EXPECT_NE(scrape.find("\nbrevanto_reading{reading=\"battery_voltage\",unit=\"V\"} 53.2\n"),
-              std::string::npos);
-    EXPECT_NE(
-        scrape.find("\nbrevanto_reading{reading=\"charger_battery_voltage\",unit=\"V\"} 53.45\n"),
-        std::string::npos);
+    EXPECT_EQ(testing::sampleOf(scrape, "brevanto_ac_input_voltage_volts"), 231.4) << scrape;
+    EXPECT_EQ(testing::sampleOf(scrape, "brevanto_battery_voltage_volts{source=\"inverter\"}"),
+              53.2);
+    EXPECT_EQ(testing::sampleOf(scrape, "brevanto_battery_voltage_volts{source=\"charger\"}"),
+              53.45);
     EXPECT_NE(scrape.find("\nbrevanto_link_connected 1\n"), std::string::npos);
-    EXPECT_NE(scrape.find("brevanto_computed{unit=\"W\",value=\"solar_power\"}"),
-              std::string::npos);
+    EXPECT_TRUE(testing::hasMetric(scrape, "brevanto_solar_power_watts"));
     EXPECT_NE(scrape.find("\nbrevanto_web_requests_total 2\n"), std::string::npos);
     EXPECT_NE(scrape.find("brevanto_exchange_failures_total{cause=\"no_reply\"} 0"),
               std::string::npos);
     EXPECT_EQ(scrape.find("\nbrevanto_cycles_total 0\n"), std::string::npos);
-    EXPECT_EQ(promtoolComplaints(scrape), "");
+    EXPECT_EQ(testing::promtoolComplaints(scrape), "");
 
     // Replies that fail their check are counted by their cause.
     ASSERT_EQ(sim->command("badcrc on"), "ok");

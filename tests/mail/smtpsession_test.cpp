@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/machinezone.h"
 #include "support/smtpserverprocess.h"
 #include "support/tempdir.h"
 
@@ -104,19 +105,9 @@ TEST(SmtpSession, DeliversTheTextAndTheFileAsTheServerReadsThem) {
 // notice; a retry must not look like a second mail.
 TEST(SmtpSession, EveryMailIsDatedInTheLocalZoneAndNamedOnTheSendersDomain) {
     SmtpServerProcess server;
-    const char* saved = std::getenv("TZ");
-    const std::optional<std::string> savedZone =
-        saved ? std::optional<std::string>(saved) : std::nullopt;
-    setenv("TZ", "Europe/Rome", 1);
-    tzset();
+    testing::MachineZone zone("Europe/Rome");
     const MailMessage first = energyMail();
     const MailMessage second = energyMail();
-    if (savedZone) {
-        setenv("TZ", savedZone->c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
 
     for (const MailMessage& message : {first, first, second}) {
         const auto result = sendOverSmtp(message, endpointOf(server));

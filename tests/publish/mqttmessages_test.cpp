@@ -1,18 +1,23 @@
 // What goes out to the broker, read back as JSON: one reading's state,
 // which journal lines become events, and Home Assistant's configs.
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "publish/journalevents.h"
 #include "publish/mqttpayloads.h"
 #include "publish/publishedstate.h"
+#include "support/machinezone.h"
 
 namespace brevanto {
 namespace {
 
 using nlohmann::json;
 
-Reading sunnyReading() {
+InverterReadings sunnyReadings() {
     InverterReadings readings;
     const char* digits[] = {"230.1", "50.0",  "78.4", "12",  "52.10", "87", "21", "0",
                             "50.0",  "229.9", "460",  "368", "9",     "38", "392"};
@@ -25,7 +30,11 @@ Reading sunnyReading() {
     readings.state.BatteryState = "Charging";
     readings.state.EnergySource = "Load on";
     readings.line.LinePresent = false;
-    return makeReading(readings, LinkPhase::Running);
+    return readings;
+}
+
+Reading sunnyReading() {
+    return makeReading(sunnyReadings(), LinkPhase::Running);
 }
 
 TEST(MqttStateMessage, CarriesEveryReadingAsANumberAndTheTexts) {
@@ -49,6 +58,19 @@ TEST(MqttStateMessage, CarriesEveryReadingAsANumberAndTheTexts) {
     EXPECT_EQ(state.size(), 15u + 1u + 6u + 5u);
 }
 
+// The stamp's form, in every zone, is the zone's own test's.
+TEST(MqttReadAt, IsWhenTheReadingWasTakenWithTheZonesOffsetThatDay) {
+    testing::MachineZone zone("Europe/Rome");
+    InverterReadings readings = sunnyReadings();
+    readings.MeasTime = {{2026, 7, 1}, {8, 5, 0}};
+    const json state =
+        json::parse(stateMessage(publishedState(makeReading(readings, LinkPhase::Running), "x")));
+    EXPECT_EQ(state["read_at"], "2026-07-01T08:05:00+02:00");
+    // Both battery voltages stand beside it, the inverter's and the charger's.
+    EXPECT_EQ(state["battery_voltage"], 52.1);
+    EXPECT_EQ(state["charger_battery_voltage"], 52.2);
+}
+
 TEST(MqttStateMessage, LeavesOutWhatHasNoNumberYetAndSurvivesBadBytes) {
     InverterReadings readings;
     readings.state.InverterMode = "Unknown \xff";
@@ -56,6 +78,7 @@ TEST(MqttStateMessage, LeavesOutWhatHasNoNumberYetAndSurvivesBadBytes) {
         stateMessage(publishedState(makeReading(readings, LinkPhase::Connecting), "x")));
     EXPECT_FALSE(state.contains("ac_voltage"));
     EXPECT_FALSE(state.contains("charger_battery_voltage"));
+    EXPECT_FALSE(state.contains("read_at"));
     EXPECT_EQ(state["solar_energy_today"], 0);
     EXPECT_EQ(state["line_present"], true);
     EXPECT_EQ(state["link"], "connecting");
@@ -86,7 +109,7 @@ TEST(MqttEvents, GoOutUnderTheNameOfTheKindTheirLineWasWrittenWith) {
 }
 
 TEST(MqttDiscovery, EveryValueIsASensorOfOneDeviceAndTheEnergiesSuitTheEnergyDashboard) {
-    const MqttTopics topics{"home/solar", "92932004102453"};
+    const MqttTopics topics{"home/solar", "92932004102453", "homeassistant"};
     std::map<std::string, json> configs;
     for (const TopicMessage& config : discoveryConfigs(topics, "1.1.7.1")) {
         configs[config.topic] = json::parse(config.payload);
@@ -96,13 +119,15 @@ TEST(MqttDiscovery, EveryValueIsASensorOfOneDeviceAndTheEnergiesSuitTheEnergyDas
     ASSERT_EQ(configs.size(), 27u);
     const std::string sensors = "homeassistant/sensor/92932004102453/";
     for (const auto& [topic, config] : configs) {
-        EXPECT_EQ(config["state_topic"], "home/solar/92932004102453/state") << topic;
-        EXPECT_EQ(config["availability_topic"], "home/solar/92932004102453/status") << topic;
+        EXPECT_EQ(config["availability"][0]["topic"], "home/solar/92932004102453/status") << topic;
         EXPECT_EQ(config["device"]["identifiers"], json::array({"brevanto_92932004102453"}));
         EXPECT_EQ(config["device"]["model"], "PIP 4048MS");
-        EXPECT_EQ(config["device"]["sw_version"], "Brevanto 1.1.7.1");
+        EXPECT_EQ(config["origin"]["sw_version"], "1.1.7.1");
         EXPECT_TRUE(config["unique_id"].get<std::string>().starts_with("brevanto_929320"));
-        EXPECT_TRUE(config.contains("value_template")) << topic;
+        if (!topic.ends_with("/link/config")) {
+            EXPECT_EQ(config["state_topic"], "home/solar/92932004102453/state") << topic;
+            EXPECT_TRUE(config.contains("value_template")) << topic;
+        }
     }
     for (const char* key :
          {"solar_energy_today", "solar_energy_total", "line_energy_total", "line_energy_today"}) {
@@ -119,6 +144,12 @@ TEST(MqttDiscovery, EveryValueIsASensorOfOneDeviceAndTheEnergiesSuitTheEnergyDas
     EXPECT_EQ(configs.at(sensors + "battery_capacity/config")["device_class"], "battery");
     EXPECT_FALSE(configs.at(sensors + "load_percent/config").contains("device_class"));
     EXPECT_FALSE(configs.at(sensors + "mode/config").contains("unit_of_measurement"));
+    EXPECT_EQ(configs.at(sensors + "mode/config")["device_class"], "enum");
+    // Apparent energy keeps its own unit: Home Assistant has no class for it.
+    const json& apparent = configs.at(sensors + "line_energy_apparent_today/config");
+    EXPECT_EQ(apparent["unit_of_measurement"], "kVAh");
+    EXPECT_FALSE(apparent.contains("device_class"));
+    EXPECT_EQ(apparent["state_class"], "total_increasing");
     const json& line = configs.at("homeassistant/binary_sensor/92932004102453/line_present/config");
     EXPECT_EQ(line["device_class"], "power");
     EXPECT_EQ(line["value_template"], "{{ 'ON' if value_json.line_present else 'OFF' }}");

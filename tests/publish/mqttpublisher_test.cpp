@@ -4,6 +4,7 @@
 // down, restarted, or refuses the password.
 #include "publish/mqttpublisher.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -21,12 +22,14 @@ using nlohmann::json;
 using testing::MosquittoProcess;
 using testing::MqttRecorder;
 using testing::pauseBriefly;
+using testing::RecordedMessage;
 using testing::waitUntil;
 
 constexpr const char* kId = "92932004102453";
 constexpr const char* kStatus = "brevanto/92932004102453/status";
 constexpr const char* kState = "brevanto/92932004102453/state";
 constexpr const char* kEvent = "brevanto/92932004102453/event";
+constexpr const char* kLinkStatus = "brevanto/92932004102453/link_status";
 constexpr const char* kSolarEnergyConfig =
     "homeassistant/sensor/92932004102453/solar_energy_today/config";
 constexpr std::size_t kConfigCount = 27;
@@ -51,7 +54,9 @@ PublishedState reading(double acVoltage) {
 std::size_t configsOn(const MqttRecorder& recorder) {
     std::size_t count = 0;
     for (const auto& message : recorder.messages()) {
-        count += message.topic.starts_with("homeassistant/") ? 1 : 0;
+        count += message.topic.starts_with("homeassistant/") && message.topic.ends_with("/config")
+                     ? 1
+                     : 0;
     }
     return count;
 }
@@ -113,10 +118,13 @@ TEST_F(MqttPublisherTest, WithAPasswordItAnnouncesTheDeviceThenEachStateAndEvent
     EXPECT_FALSE(homeAssistant.last(kEvent)->retained);
     EXPECT_EQ(json::parse(homeAssistant.last(kEvent)->payload)["kind"], "line_fault");
 
-    // The order of a connect: the status, the configs, then the state.
+    // The order of a connect: the link not delivering yet, the status, the
+    // configs, then the state.
     const auto messages = homeAssistant.messages();
-    EXPECT_EQ(messages.front().topic, kStatus);
-    EXPECT_EQ(messages[kConfigCount + 1].topic, kState);
+    EXPECT_EQ(messages[0].topic, kLinkStatus);
+    EXPECT_EQ(messages[0].payload, "offline");
+    EXPECT_EQ(messages[1].topic, kStatus);
+    EXPECT_EQ(messages[kConfigCount + 2].topic, kState);
 
     publisher.stop();
     EXPECT_EQ(homeAssistant.last(kStatus)->payload, "offline");
@@ -244,7 +252,8 @@ TEST_F(MqttPublisherTest, HomeAssistantComingOnlineGetsTheConfigsAgain) {
     homeAssistant.publish("homeassistant/status", "online");
     ASSERT_TRUE(waitFor([&] { return homeAssistant.on(kSolarEnergyConfig).size() == 2; }));
 
-    // Without discovery there is nothing to configure, and no birth to follow.
+    // Without discovery the configs are taken back, and there is no birth
+    // to follow.
     MqttSettings plain = brokerAt(broker.port());
     plain.discovery = false;
     publisher.configure(plain);
@@ -252,7 +261,154 @@ TEST_F(MqttPublisherTest, HomeAssistantComingOnlineGetsTheConfigsAgain) {
     homeAssistant.publish("homeassistant/status", "online");
     publisher.publishState(reading(229));
     ASSERT_TRUE(waitFor([&] { return homeAssistant.on(kState).size() == 3; }));
+    const auto configs = homeAssistant.on(kSolarEnergyConfig);
+    ASSERT_EQ(configs.size(), 3u);
+    EXPECT_EQ(configs.back().payload, "");
+}
+
+// Home Assistant under another prefix hears its own birth topic.
+TEST_F(MqttPublisherTest, HomeAssistantUnderAnotherPrefixIsAnsweredThere) {
+    MosquittoProcess broker;
+    MqttRecorder homeAssistant(broker.port());
+    MqttSettings settings = brokerAt(broker.port());
+    settings.discoveryPrefix = "home/ha";
+    publisher.configure(settings);
+    publisher.publishState(reading(230));
+    const std::string config = "home/ha/sensor/92932004102453/solar_energy_today/config";
+    ASSERT_TRUE(waitFor([&] { return homeAssistant.on(config).size() == 1; }));
+    homeAssistant.publish("home/ha/status", "online");
+    ASSERT_TRUE(waitFor([&] { return homeAssistant.on(config).size() == 2; }));
+    EXPECT_EQ(configsOn(homeAssistant), 0u) << "none under the default prefix";
+}
+
+// Home Assistant shows the readings only while the link's status says
+// "online", which goes after the state it vouches for.
+TEST_F(MqttPublisherTest, TheLinksStatusGoesOutAfterTheStateItVouchesFor) {
+    MosquittoProcess broker;
+    MqttRecorder homeAssistant(broker.port());
+    publisher.configure(brokerAt(broker.port()));
+    publisher.publishState(reading(230));
+    ASSERT_TRUE(waitFor([&] { return publisher.statesSent() == 1; }));
+    publisher.publishState(reading(231));
+    publisher.publishLinkStatus(true);
+    ASSERT_TRUE(waitFor([&] { return homeAssistant.on(kLinkStatus).size() == 2; }));
+    // First "offline", as nothing vouched for a state yet; "online" after it.
+    const auto messages = homeAssistant.messages();
+    std::vector<std::string> order;
+    for (const auto& message : messages) {
+        if (message.topic == kLinkStatus || message.topic == kState) {
+            order.push_back(message.topic == kState ? "state" : message.payload);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"offline", "state", "state", "online"}));
+
+    publisher.publishLinkStatus(false);
+    ASSERT_TRUE(waitFor([&] { return homeAssistant.on(kLinkStatus).size() == 3; }));
+    EXPECT_EQ(homeAssistant.last(kLinkStatus)->payload, "offline");
+    // Home Assistant starting later is told the same: it is retained.
+    MqttRecorder later(broker.port());
+    ASSERT_TRUE(waitFor([&] { return later.last(kLinkStatus).has_value(); }));
+    EXPECT_TRUE(later.last(kLinkStatus)->retained);
+    EXPECT_EQ(later.last(kLinkStatus)->payload, "offline");
+}
+
+TEST_F(MqttPublisherTest, AStateThatBringsTheFirmwareAnnouncesTheDeviceAgain) {
+    MosquittoProcess broker;
+    MqttRecorder homeAssistant(broker.port());
+    publisher.configure(brokerAt(broker.port()));
+    publisher.publishState(reading(230));
+    ASSERT_TRUE(waitFor([&] { return homeAssistant.on(kSolarEnergyConfig).size() == 1; }));
+    const auto device = [&] {
+        return json::parse(homeAssistant.last(kSolarEnergyConfig)->payload)["device"];
+    };
+    EXPECT_FALSE(device().contains("sw_version"));
+
+    PublishedState withFirmware = reading(231);
+    withFirmware.firmware = "00072.70";
+    publisher.publishState(withFirmware);
+    ASSERT_TRUE(waitFor([&] { return homeAssistant.on(kSolarEnergyConfig).size() == 2; }));
+    EXPECT_EQ(device()["sw_version"], "00072.70");
+    // The same firmware again changes nothing.
+    withFirmware.readings[0] = 232;
+    publisher.publishState(withFirmware);
+    ASSERT_TRUE(waitFor([&] {
+        const auto state = homeAssistant.last(kState);
+        return state && json::parse(state->payload)["ac_voltage"] == 232;
+    }));
     EXPECT_EQ(homeAssistant.on(kSolarEnergyConfig).size(), 2u);
+}
+
+// Everything a client that subscribes now is handed as retained: its own
+// message, sent once it is subscribed, comes back after all of those.
+std::vector<RecordedMessage> retainedOn(int port) {
+    MqttRecorder newcomer(port);
+    newcomer.publish("test/after-the-retained", "x");
+    if (!waitUntil([&] { return newcomer.last("test/after-the-retained").has_value(); },
+                   pauseBriefly)) {
+        ADD_FAILURE() << "the newcomer's own message never came back";
+    }
+    std::vector<RecordedMessage> retained;
+    for (RecordedMessage& message : newcomer.messages()) {
+        if (message.retained) {
+            retained.push_back(std::move(message));
+        }
+    }
+    return retained;
+}
+
+// A retained config stays on the broker until an empty message takes it
+// back, and Home Assistant keeps its entity as long: a config that is no
+// longer wanted must not wait for a newcomer.
+TEST(MqttPublisherConfigs, ThoseNoLongerWantedAreTakenBackFromTheBroker) {
+    struct Case {
+        const char* change;
+        bool discovery;
+        std::string prefix;
+        std::string id;
+    };
+    const Case cases[] = {
+        {"discovery off", false, "homeassistant", kId},
+        {"another prefix", true, "home/ha", kId},
+        {"another inverter", true, "homeassistant", "test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        MosquittoProcess broker;
+        MqttRecorder homeAssistant(broker.port());
+        MqttPublisher publisher([](const std::string&) {}, "1.1.7.1");
+        MqttSettings settings = brokerAt(broker.port());
+        publisher.configure(settings);
+        publisher.publishState(reading(230));
+        ASSERT_TRUE(
+            waitUntil([&] { return configsOn(homeAssistant) == kConfigCount; }, pauseBriefly));
+
+        settings.discovery = c.discovery;
+        settings.discoveryPrefix = c.prefix;
+        publisher.configure(settings);
+        PublishedState next = reading(231);
+        next.inverterId = c.id;
+        publisher.publishState(next);
+        // The state goes after what its announce took back.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto state = homeAssistant.last("brevanto/" + c.id + "/state");
+                return state && json::parse(state->payload)["ac_voltage"] == 231;
+            },
+            pauseBriefly));
+
+        // Only the configs now wanted are left: those under the prefix and
+        // inverter now used, and none without discovery.
+        std::size_t configs = 0;
+        for (const RecordedMessage& message : retainedOn(broker.port())) {
+            if (message.topic.ends_with("/config")) {
+                ++configs;
+                EXPECT_TRUE(message.topic.starts_with(c.prefix + "/") &&
+                            message.topic.find("/" + c.id + "/") != std::string::npos)
+                    << message.topic;
+            }
+        }
+        EXPECT_EQ(configs, c.discovery ? kConfigCount : 0);
+    }
 }
 
 TEST_F(MqttPublisherTest, TlsReachesABrokerWhoseCertificateTheSystemTrusts) {

@@ -14,6 +14,13 @@ TDati mqttOn(std::string host, std::string port = "1883", std::string topic = "b
     settings.mqttPort = std::move(port);
     settings.mqttTopic = std::move(topic);
     settings.mqttDiscovery = true;
+    settings.mqttDiscoveryPrefix = "homeassistant";
+    return settings;
+}
+
+TDati withPrefix(std::string prefix) {
+    TDati settings = mqttOn("broker");
+    settings.mqttDiscoveryPrefix = std::move(prefix);
     return settings;
 }
 
@@ -51,6 +58,11 @@ TEST(MqttSettingsCheck, BadValuesAreRefusedWithTheirReason) {
          "the topic '/solar' is empty or holds '+', '#' or an empty level"},
         {mqttOn("broker", "1883", "$SYS"),
          "the topic '$SYS' is empty or holds '+', '#' or an empty level"},
+        {withPrefix(""), "the discovery prefix '' is empty or holds '+', '#' or an empty level"},
+        {withPrefix("ha/#"),
+         "the discovery prefix 'ha/#' is empty or holds '+', '#' or an empty level"},
+        {withPrefix("home//ha"),
+         "the discovery prefix 'home//ha' is empty or holds '+', '#' or an empty level"},
     };
     for (const Case& c : cases) {
         const MqttSettingsCheck check = checkMqttSettings(c.settings);
@@ -73,8 +85,40 @@ TEST(MqttSettingsCheck, GoodValuesAreUsedTrimmedAndNameTheBrokersUri) {
     EXPECT_TRUE(check.settings->discovery);
 
     EXPECT_EQ(checkMqttSettings(mqttOn("[::1]")).settings->serverUri(), "tcp://[::1]:1883");
+    EXPECT_EQ(checkMqttSettings(withPrefix(" home/ha ")).settings->discoveryPrefix, "home/ha");
     EXPECT_EQ(checkMqttSettings(mqttOn("192.168.1.20", "1")).settings->serverUri(),
               "tcp://192.168.1.20:1");
+}
+
+}  // namespace
+}  // namespace brevanto
+
+namespace brevanto {
+namespace {
+
+// A prefix that is not used cannot stop the publishing.
+TEST(MqttSettingsCheck, TheDiscoveryPrefixIsCheckedOnlyWhenDiscoveryIsOn) {
+    TDati settings = withPrefix("ha/+");
+    settings.mqttDiscovery = false;
+    const MqttSettingsCheck check = checkMqttSettings(settings);
+    ASSERT_TRUE(check.settings) << check.problem;
+    EXPECT_FALSE(check.settings->discovery);
+}
+
+// Home Assistant shows a reading for a few measuring intervals after the
+// last one came, and never less than 30 s.
+TEST(MqttSettingsCheck, AReadingExpiresAfterThreeMeasuringIntervalsOrHalfAMinute) {
+    const std::pair<std::int32_t, std::chrono::seconds> cases[] = {
+        {0, std::chrono::seconds(30)},   // 1 s
+        {-1, std::chrono::seconds(30)},  // none known
+        {5, std::chrono::seconds(180)},  // 1 min
+        {7, std::chrono::seconds(3 * 3600)},
+    };
+    for (const auto& [measTime, expiry] : cases) {
+        TDati settings = mqttOn("broker");
+        settings.measTime = measTime;
+        EXPECT_EQ(checkMqttSettings(settings).settings->expireAfter, expiry) << measTime;
+    }
 }
 
 }  // namespace

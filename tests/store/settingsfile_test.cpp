@@ -60,7 +60,8 @@ const char* const kNewFileWithDefaults =
     "\n[Condition]\ninput=0\noutput=0\nTime=0\nForceON=0\n"
     "\n[REBOOT]\nReboot=0\n"
     "\n[MQTT]\nEnabled=0\nHost=\nPort=1883\nUsername=\nPassword=\nTLS=0\nTopic=brevanto\n"
-    "Discovery=1\n";
+    "Discovery=1\n"
+    "DiscoveryPrefix=homeassistant\n";
 
 TEST_F(SettingsFileTest, WithoutAFileEveryKeyHasItsDefault) {
     EXPECT_EQ(file().read().settings, TDati{});

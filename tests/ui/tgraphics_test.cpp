@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include "acquisition/solarpower.h"
 #include "charts/logcalendar.h"
 #include "charts/minmaxreduce.h"
 #include "formfixture.h"
@@ -37,8 +38,8 @@ namespace {
 // The fixture's clock stands on 07.03.2015.
 constexpr LocalDate kEarlierDay{2015, 3, 5};
 
-// A basic log row: the time, then the fifteen readings; PV 52.4 V at 1.2 A,
-// the battery at 26.8 V and 100 %, 368 W out.
+// A basic log row: the time, then the fifteen readings; PV 52.4 V charging
+// at 1.2 A, the battery at 26.8 V and 100 %, 368 W out.
 std::string basicRow(const std::string& time) {
     return time + ",230.1,49.9,52.4,1.2,26.8,100,2,0,50.0,230.0,460,368,9,38,380\r\n";
 }
@@ -73,25 +74,27 @@ private:
 const std::vector<std::string> kValues = {"230.1", "49.9",  "52.4", "1.2", "26.8", "100", "2",  "0",
                                           "50.0",  "230.0", "460",  "368", "9",    "38",  "380"};
 
-constexpr DayCurve kEveryCurve[] = {DayCurve::PvPower, DayCurve::BatteryVoltage,
+constexpr DayCurve kEveryCurve[] = {DayCurve::SolarPower, DayCurve::BatteryVoltage,
                                     DayCurve::OutputActivePower, DayCurve::BatteryCapacity};
 
 // Today's rows from `from` to `to` seconds after midnight, one a second, put
 // into the table as a reload puts them (each one is told to the chart, whose
-// drawing a test runs at once instead of a second later): the PV power a saw
-// of 0 to 100 W that each `reload` shifts, the battery's voltage unreadable
-// in every thirteenth row.
+// drawing a test runs at once instead of a second later): the PV charging
+// current a saw of 0 to 10 A that each `reload` shifts, the battery's
+// voltage unreadable in every thirteenth row.
 void addSeconds(LogTable& table, int from, int to, int reload = 0) {
     for (int second = from; second < to; ++second) {
         char time[16];
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
                       second % 60);
-        const std::string pv = std::to_string((second * 37 + reload) % 101);
+        const int tenths = (second * 37 + reload) % 101;
+        const std::string charging =
+            std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
         const std::string volts = second % 13 == 0 ? "-" : std::to_string(50 + second % 5);
         const std::string load = std::to_string(300 + second % 17);
-        const std::vector<std::string_view> cells = {time,  "230.1", "49.9", pv,     "1.0",   volts,
-                                                     "100", "2",     "0",    "50.0", "230.0", "460",
-                                                     load,  "9",     "38",   "380"};
+        const std::vector<std::string_view> cells = {
+            time, "230.1", "49.9",  "60.0", charging, volts, "100", "2",
+            "0",  "50.0",  "230.0", "460",  load,     "9",   "38",  "380"};
         table.rows().addRow(cells);
     }
     table.changed();
@@ -189,10 +192,11 @@ protected:
             return points;
         });
     }
-    // The time of today's last PV point drawn, -1 for none.
+    // The time of today's last output power point drawn, -1 for none: that
+    // curve has no gaps.
     double lastSecondShown() {
-        const QList<QPointF> pv = curve(DayCurve::PvPower);
-        return pv.isEmpty() ? -1 : pv.back().x();
+        const QList<QPointF> load = curve(DayCurve::OutputActivePower);
+        return load.isEmpty() ? -1 : load.back().x();
     }
     // Counts every change made to `piece` while the watches stand.
     static void watchChanges(QLineSeries& piece, int& changes,
@@ -224,8 +228,12 @@ TEST_F(TGraphicsTest, ShowsTodayFirstThenAnEarlierDaysCurvesAndTheMonthsBars) {
 
     days->setCurrentIndex(1);
     EXPECT_EQ(note("DayChart"), QString());
-    ASSERT_EQ(curve(DayCurve::PvPower).count(), 2);
-    EXPECT_EQ(curve(DayCurve::PvPower).at(1), QPointF(36001, 52.4f * 1.2f));
+    ASSERT_EQ(curve(DayCurve::SolarPower).count(), 2);
+    EXPECT_EQ(curve(DayCurve::SolarPower).at(1),
+              QPointF(36001, static_cast<float>(solarPower(1.2, 26.8))))
+        << "the charging current times the battery's voltage, as the panel had it";
+    EXPECT_EQ(graphics->dayChart().pieces(DayCurve::SolarPower).front()->name().toStdString(),
+              "Solar power (W)");
     EXPECT_EQ(curve(DayCurve::BatteryCapacity).at(0), QPointF(36000, 100));
     EXPECT_EQ(curve(DayCurve::OutputActivePower).at(0).y(), 368);
 
@@ -281,7 +289,7 @@ TEST_F(TGraphicsTest, AFileThatDoesNotReadLeavesAnEmptyChartThatSaysWhy) {
         graphics->show();
         part<QComboBox>("DayPicker")->setCurrentIndex(1);
         EXPECT_EQ(note("DayChart"), QString::fromLatin1(each.dayNote));
-        EXPECT_EQ(curve(DayCurve::PvPower).count(), 0);
+        EXPECT_EQ(curve(DayCurve::SolarPower).count(), 0);
         EXPECT_EQ(note("MonthChart"), each.size > 0
                                           ? QStringLiteral("The month's energy log cannot be read.")
                                           : QStringLiteral("No energy was logged in this month."));
@@ -291,7 +299,7 @@ TEST_F(TGraphicsTest, AFileThatDoesNotReadLeavesAnEmptyChartThatSaysWhy) {
 TEST_F(TGraphicsTest, TodaysCurvesFollowTheRowsAsTheyComeAndShowABurstAllAtOnce) {
     open();
     PaintedPoints painted(*part<ZoomChartView>("DayChart")->viewport(),
-                          [this] { return curve(DayCurve::PvPower).count(); });
+                          [this] { return curve(DayCurve::SolarPower).count(); });
     DayLog& basic = hub->dailyData().basic();
     basic.addRow("14:02:11", "07.03.2015", kValues);
     ASSERT_TRUE(spinUntil([&] { return !painted.seen.empty() && painted.seen.back() == 1; }));
@@ -384,19 +392,19 @@ TEST_F(TGraphicsTest, AZoomOrANewDayDrawsTodaysCurvesAfresh) {
     addSeconds(hub->dailyData().basic().table(), 0, 6740);
     graphics->dayChart().followToday();
     ASSERT_EQ(lastSecondShown(), 6739);
-    EXPECT_LT(curve(DayCurve::PvPower).count(), 6740) << "min/max columns";
+    EXPECT_LT(curve(DayCurve::OutputActivePower).count(), 6740) << "min/max columns";
 
     timeAxis().setRange(3600, 5400);
-    ASSERT_TRUE(spinUntil([&] { return curve(DayCurve::PvPower).count() == 1803; }))
+    ASSERT_TRUE(spinUntil([&] { return curve(DayCurve::OutputActivePower).count() == 1803; }))
         << "every row of the stretch, and one at either side";
-    EXPECT_EQ(curve(DayCurve::PvPower).front().x(), 3599);
+    EXPECT_EQ(curve(DayCurve::OutputActivePower).front().x(), 3599);
 
     clock.set({{2015, 3, 8}, {0, 0, 5, 0}});
     hub->TimerTimer();
     hub->dailyData().basic().addRow("00:00:05", "08.03.2015", kValues);
     graphics->dayChart().followToday();
-    ASSERT_EQ(curve(DayCurve::PvPower).count(), 1);
-    EXPECT_EQ(curve(DayCurve::PvPower).front().x(), 5);
+    ASSERT_EQ(curve(DayCurve::SolarPower).count(), 1);
+    EXPECT_EQ(curve(DayCurve::SolarPower).front().x(), 5);
     EXPECT_EQ(timeAxis().min(), 0);
     EXPECT_EQ(timeAxis().max(), 86400);
     EXPECT_EQ(part<QComboBox>("DayPicker")->itemText(0), QStringLiteral("08.03.2015 (today)"));
@@ -440,7 +448,7 @@ TEST_F(TGraphicsTest, TheDaysTheClocksChangeRunAlongTheTimeThatReallyPassed) {
         SCOPED_TRACE(each.name);
         pickDay(each.day);
         std::vector<double> placed;
-        for (const QPointF& point : curve(DayCurve::PvPower)) {
+        for (const QPointF& point : curve(DayCurve::SolarPower)) {
             placed.push_back(point.x());
         }
         EXPECT_EQ(placed, each.placed);
@@ -456,7 +464,8 @@ TEST_F(TGraphicsTest, TheDaysTheClocksChangeRunAlongTheTimeThatReallyPassed) {
     }
 }
 
-// A sample a second for the whole day, with one spike of 6 kW at noon.
+// A sample a second for the whole day, with one spike of 2.68 kW at noon:
+// 100 A into the battery at 26.8 V.
 TEST_F(TGraphicsTest, ADayOfSecondsKeepsItsSpikeAndTheMouseZoomsPansAndGoesBack) {
     std::string day;
     for (int second = 0; second < 86400; ++second) {
@@ -470,13 +479,13 @@ TEST_F(TGraphicsTest, ADayOfSecondsKeepsItsSpikeAndTheMouseZoomsPansAndGoesBack)
     writeLog(basicLogFile(kEarlierDay), day);
     open();
     part<QComboBox>("DayPicker")->setCurrentIndex(1);
-    const auto pv = [this] { return curve(DayCurve::PvPower); };
+    const auto pv = [this] { return curve(DayCurve::SolarPower); };
     EXPECT_LE(pv().count(), 4 * DayCurves::kColumns);
     qreal highest = 0;
     for (const QPointF& point : pv()) {
         highest = std::max(highest, point.y());
     }
-    EXPECT_EQ(highest, 6000);
+    EXPECT_EQ(highest, static_cast<float>(solarPower(100, 26.8)));
 
     auto* view = part<ZoomChartView>("DayChart");
     auto* time = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).front());

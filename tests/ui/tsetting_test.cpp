@@ -47,6 +47,7 @@ std::vector<std::pair<const char*, Field<std::string>>> texts() {
         {"MqttUsername", &TDati::mqttUsername},
         {"MqttPassword", &TDati::mqttPassword},
         {"MqttTopic", &TDati::mqttTopic},
+        {"MqttDiscoveryPrefix", &TDati::mqttDiscoveryPrefix},
     };
     const std::array basic = {"Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11",
                               "Edit24", "Edit25", "Edit26", "Edit27", "Edit28",

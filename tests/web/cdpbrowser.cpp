@@ -185,6 +185,17 @@ std::string CdpBrowser::screenshot() {
     return bytes;
 }
 
+void CdpBrowser::emulateScreen(int width, int height, bool phone) {
+    call("Emulation.setDeviceMetricsOverride",
+         R"({"width":)" + std::to_string(width) + R"(,"height":)" + std::to_string(height) +
+             R"(,"deviceScaleFactor":)" + (phone ? "3" : "1") + R"(,"mobile":)" +
+             (phone ? "true" : "false") + "}");
+}
+
+void CdpBrowser::disableScripts() {
+    call("Emulation.setScriptExecutionDisabled", R"({"value":true})");
+}
+
 std::string CdpBrowser::call(const std::string& method, const std::string& params, bool inSession) {
     const int id = m_nextId++;
     std::string message = R"({"id":)" + std::to_string(id) + R"(,"method":)" + jsonString(method) +

@@ -37,6 +37,12 @@ public:
     void evaluateAndWaitForLoad(const std::string& script);
     // The page as PNG bytes.
     std::string screenshot();
+    // Lays the pages out as a screen of this size would show them; `phone`
+    // also as a phone's browser does (its viewport meta taken).
+    void emulateScreen(int width, int height, bool phone);
+    // The pages loaded from now on run no script, as a browser with scripts
+    // turned off.
+    void disableScripts();
 
 private:
     // Sends a command and returns its answer's "result" object as raw JSON;

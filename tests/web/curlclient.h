@@ -14,6 +14,11 @@ struct HttpReply {
     std::string error;
 
     bool hasHeader(const std::string& name) const { return headers.count(name) != 0; }
+    // The header's value; empty when there is none.
+    std::string header(const std::string& name) const {
+        const auto found = headers.find(name);
+        return found == headers.end() ? std::string() : found->second;
+    }
 };
 
 // Runs curl with `arguments` (URL, -X, --data-binary, --interface, ...)

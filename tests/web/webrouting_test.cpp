@@ -37,6 +37,7 @@ void expectHtmlReply(const HttpReply& reply, const std::string& body) {
     ASSERT_EQ(reply.status, 200) << reply.error;
     EXPECT_EQ(reply.body, body);
     EXPECT_EQ(reply.headers.at("content-length"), std::to_string(body.size()));
+    EXPECT_FALSE(reply.hasHeader("cache-control")) << "a page may be kept as caches do";
     if (body.empty()) {
         EXPECT_FALSE(reply.hasHeader("content-type"));
         EXPECT_FALSE(reply.hasHeader("content-encoding"));
@@ -84,6 +85,33 @@ TEST(WebRouting, TheIconBrowsersAskForIsNotThereAndNoVisit) {
     EXPECT_EQ(reply.status, 404) << reply.error;
     EXPECT_TRUE(reply.body.empty());
     EXPECT_TRUE(web.events().empty());
+}
+
+// Scripts and the chart page ask for it as often as they refresh: no visit,
+// and no cache may keep an answer the next reading makes stale.
+TEST(WebRouting, TheStateIsJsonThatNoCacheKeepsAndCountsNoVisit) {
+    WebServerFixture web;
+    web.start();
+    const std::string state =
+        R"json({"solar_power":1117.2,"mode":"Line (bypass)","link":"running"})json";
+    web.setStateJson(state);
+    for (const bool gzipTaken : {false, true}) {
+        SCOPED_TRACE(gzipTaken ? "taking gzip" : "plain");
+        std::vector<std::string> arguments = {web.url("/api/state")};
+        if (gzipTaken) {
+            arguments.insert(arguments.begin(), "--compressed");
+        }
+        const HttpReply reply = curl(arguments);
+        ASSERT_EQ(reply.status, 200) << reply.error;
+        EXPECT_EQ(reply.body, state);
+        EXPECT_EQ(reply.header("content-type"), "application/json");
+        EXPECT_EQ(reply.header("cache-control"), "no-store");
+        EXPECT_EQ(reply.headers.at("content-length"), std::to_string(state.size()));
+    }
+    EXPECT_EQ(curl({"--head", web.url("/api/state")}).body, "") << "HEAD: an empty body";
+    EXPECT_EQ(curl({web.url("/api/State")}).body, RenderPage(web.pages.MainPage()))
+        << "paths are case-sensitive";
+    EXPECT_EQ(web.events().size(), 1u) << "only the main page counted a visit";
 }
 
 TEST(WebRouting, KeepsOneVisitLinePerExactAddress) {

@@ -46,6 +46,11 @@ WebHooks WebServerFixture::hooks() {
                     m_resumeReader();
                 }
             },
+        .stateJson =
+            [this] {
+                std::lock_guard lock(m_stateMutex);
+                return m_stateJson;
+            },
         .settingsSaveRefusal = [this] { return store.saveRefusal(); },
         .requestDisplayRefresh = [this] { ++displayRefreshes; },
         .appSettings = [this]() -> TDati& { return store.AppSettings(); },
@@ -78,6 +83,11 @@ void WebServerFixture::setPassword(const std::string& password) {
     store.AppSettings().webPassword = password;
     std::lock_guard lock(m_passwordMutex);
     m_password = password;
+}
+
+void WebServerFixture::setStateJson(std::string json) {
+    std::lock_guard lock(m_stateMutex);
+    m_stateJson = std::move(json);
 }
 
 std::string WebServerFixture::iniText() const {

@@ -37,6 +37,8 @@ public:
     void setPassword(const std::string& password);
     // The hub's "resume the reading thread if suspended". Set before start.
     void setResumeReader(std::function<void()> resume) { m_resumeReader = std::move(resume); }
+    // What "/api/state" answers: the hub's copy of the state; "{}" until set.
+    void setStateJson(std::string json);
 
     std::filesystem::path iniPath() const { return dir / "brevanto.INI"; }
     std::string iniText() const;
@@ -63,6 +65,8 @@ private:
     std::function<void()> m_resumeReader;
     mutable std::mutex m_passwordMutex;
     std::string m_password;
+    mutable std::mutex m_stateMutex;
+    std::string m_stateJson = "{}";
 
 public:
     SettingsStore store;

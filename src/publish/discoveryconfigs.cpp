@@ -1,0 +1,213 @@
+#include "publish/discoveryconfigs.h"
+
+#include <cctype>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "acquisition/readingkeys.h"
+#include "publish/statewords.h"
+
+namespace brevanto {
+
+namespace {
+
+using nlohmann::json;
+
+// How Home Assistant shows each value: its name, unit and classes. A class
+// left empty is one Home Assistant does not define for the value.
+struct SensorLook {
+    const char* name;
+    const char* unit;
+    const char* deviceClass;
+    const char* stateClass;
+};
+
+constexpr std::array<SensorLook, kBasicVariableCount> kReadingLooks = {{
+    {"AC voltage", "V", "voltage", "measurement"},
+    {"AC frequency", "Hz", "frequency", "measurement"},
+    {"PV input voltage", "V", "voltage", "measurement"},
+    {"PV input current", "A", "current", "measurement"},
+    {"Battery voltage", "V", "voltage", "measurement"},
+    {"Battery capacity", "%", "battery", "measurement"},
+    {"Charging current", "A", "current", "measurement"},
+    {"Discharge current", "A", "current", "measurement"},
+    {"Output frequency", "Hz", "frequency", "measurement"},
+    {"Output voltage", "V", "voltage", "measurement"},
+    {"Output apparent power", "VA", "apparent_power", "measurement"},
+    {"Output active power", "W", "power", "measurement"},
+    {"Load", "%", "", "measurement"},
+    {"Heat sink temperature", "°C", "temperature", "measurement"},
+    {"Bus voltage", "V", "voltage", "measurement"},
+}};
+
+// The day's energies start again at midnight, which total_increasing takes
+// as a new cycle. Apparent energy is no energy to Home Assistant, which has
+// no class for it: it keeps its own unit.
+constexpr std::array<SensorLook, kComputedValueCount> kComputedLooks = {{
+    {"Solar energy today", "kWh", "energy", "total_increasing"},
+    {"Solar power", "W", "power", "measurement"},
+    {"Line apparent energy today", "kVAh", "", "total_increasing"},
+    {"Line energy today", "kWh", "energy", "total_increasing"},
+    {"Solar energy total", "kWh", "energy", "total_increasing"},
+    {"Line energy total", "kWh", "energy", "total_increasing"},
+}};
+
+constexpr SensorLook kChargerBatteryLook = {"Charger battery voltage", "V", "voltage",
+                                            "measurement"};
+
+// A text whose words come from a fixed list.
+struct TextSensor {
+    const char* key;
+    const char* name;
+    std::span<const char* const> words;
+};
+
+const std::array<TextSensor, 3> kTextSensors = {{
+    {kModeKey, "Mode", kModeWords},
+    {kBatteryKey, "Battery state", kBatteryWords},
+    {kLoadKey, "Load state", kLoadWords},
+}};
+
+// Home Assistant's entity ids hold lower-case letters, digits and single
+// inner underscores.
+std::string entityIdSlug(std::string_view text) {
+    std::string slug;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte)) {
+            slug += static_cast<char>(std::tolower(byte));
+        } else if (!slug.empty() && slug.back() != '_') {
+            slug += '_';
+        }
+    }
+    while (!slug.empty() && slug.back() == '_') {
+        slug.pop_back();
+    }
+    return slug;
+}
+
+json choices(std::span<const char* const> words) {
+    json list = json::array();
+    for (const char* word : words) {
+        list.push_back(word);
+    }
+    return list;
+}
+
+json deviceOf(const MqttTopics& topics, const DiscoveryDetails& details) {
+    json device = {{"identifiers", json::array({"brevanto_" + topics.id})},
+                   {"name", "Inverter " + topics.id},
+                   {"model", "PIP 4048MS"}};
+    if (!details.firmware.empty()) {
+        device["sw_version"] = details.firmware;
+    }
+    return device;
+}
+
+// What every entity says: its names, its device, the program behind it,
+// and the program's own status as the first condition of its availability.
+class EntityMaker {
+public:
+    EntityMaker(const MqttTopics& topics, const DiscoveryDetails& details)
+        : m_topics(topics),
+          m_details(details),
+          m_device(deviceOf(topics, details)),
+          m_origin({{"name", "Brevanto"}, {"sw_version", details.programVersion}}) {}
+
+    json entity(std::string_view component, std::string_view key, std::string_view name) const {
+        const std::string id = "brevanto_" + m_topics.id + "_" + std::string(key);
+        return {{"name", name},
+                {"unique_id", id},
+                {"default_entity_id", std::string(component) + "." + entityIdSlug(id)},
+                {"device", m_device},
+                {"origin", m_origin},
+                {"availability", json::array({{{"topic", m_topics.status()}}})},
+                {"availability_mode", "all"}};
+    }
+
+    // A value of the state message: shown only while the link delivers, and
+    // no longer than a few intervals after the last reading that came.
+    json reading(std::string_view component, std::string_view key, std::string_view name) const {
+        json config = entity(component, key, name);
+        config["state_topic"] = m_topics.state();
+        config["value_template"] = "{{ value_json." + std::string(key) + " }}";
+        config["availability"].push_back({{"topic", m_topics.linkStatus()}});
+        config["expire_after"] = m_details.expireAfter.count();
+        return config;
+    }
+
+    TopicMessage sensor(std::string_view key, const SensorLook& look) const {
+        json config = reading("sensor", key, look.name);
+        config["unit_of_measurement"] = look.unit;
+        if (*look.deviceClass != '\0') {
+            config["device_class"] = look.deviceClass;
+        }
+        config["state_class"] = look.stateClass;
+        return message("sensor", key, config);
+    }
+
+    TopicMessage text(const TextSensor& text) const {
+        json config = reading("sensor", text.key, text.name);
+        config["device_class"] = "enum";
+        config["options"] = choices(text.words);
+        return message("sensor", text.key, config);
+    }
+
+    TopicMessage line() const {
+        json config = reading("binary_sensor", kLinePresentKey, "Line");
+        config["device_class"] = "power";
+        config["value_template"] =
+            std::string("{{ 'ON' if value_json.") + kLinePresentKey + " else 'OFF' }}";
+        return message("binary_sensor", kLinePresentKey, config);
+    }
+
+    // Whether the link delivers, which tells why the readings are away.
+    TopicMessage link() const {
+        json config = entity("sensor", kLinkKey, "Link");
+        config["state_topic"] = m_topics.linkStatus();
+        config["device_class"] = "enum";
+        config["options"] = choices(kLinkStatusWords);
+        config["entity_category"] = "diagnostic";
+        return message("sensor", kLinkKey, config);
+    }
+
+private:
+    TopicMessage message(std::string_view component, std::string_view key,
+                         const json& config) const {
+        return {m_topics.discovery(component, key), config.dump()};
+    }
+
+    const MqttTopics& m_topics;
+    const DiscoveryDetails& m_details;
+    const json m_device;
+    const json m_origin;
+};
+
+}  // namespace
+
+std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,
+                                           const DiscoveryDetails& details) {
+    const EntityMaker make(topics, details);
+    std::vector<TopicMessage> configs;
+    for (std::size_t i = 0; i < kReadingKeys.size(); ++i) {
+        configs.push_back(make.sensor(kReadingKeys[i], kReadingLooks[i]));
+    }
+    configs.push_back(make.sensor(kChargerBatteryVoltageKey, kChargerBatteryLook));
+    for (std::size_t i = 0; i < kComputedKeys.size(); ++i) {
+        configs.push_back(make.sensor(kComputedKeys[i], kComputedLooks[i]));
+    }
+    for (const TextSensor& text : kTextSensors) {
+        configs.push_back(make.text(text));
+    }
+    configs.push_back(make.link());
+    configs.push_back(make.line());
+    return configs;
+}
+
+std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,
+                                           std::string_view programVersion) {
+    return discoveryConfigs(topics, DiscoveryDetails{std::string(programVersion)});
+}
+
+}  // namespace brevanto

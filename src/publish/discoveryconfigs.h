@@ -1,0 +1,42 @@
+// Home Assistant's discovery configs: the inverter as one device with an
+// entity for each value of the state message and one for its link, each
+// told where its state comes from and when it is available.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "publish/mqtttopics.h"
+
+namespace brevanto {
+
+struct TopicMessage {
+    std::string topic;
+    std::string payload;
+};
+
+// What the configs say beyond the topics.
+struct DiscoveryDetails {
+    // The program's, as the configs' origin.
+    std::string programVersion;
+    // The inverter's, as its device's software; empty: not said.
+    std::string firmware{};
+    // How long a reading is shown when no newer one has come.
+    std::chrono::seconds expireAfter{30};
+};
+
+// One retained config per sensor, one binary sensor for the line, and the
+// link's status as a diagnostic sensor. A reading is available while the
+// program is connected and the link delivers; the link's status while the
+// program is connected.
+std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,
+                                           const DiscoveryDetails& details);
+
+// The configs as a program of that version gives them before it knows
+// anything of the inverter, with the shortest expiry.
+std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,
+                                           std::string_view programVersion);
+
+}  // namespace brevanto
