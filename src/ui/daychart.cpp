@@ -56,7 +56,6 @@ DayChart::DayChart(ZoomChartView& view, const TodaysCurves& today)
     m_chart->addAxis(m_time, Qt::AlignBottom);
     m_chart->addAxis(m_power, Qt::AlignLeft);
     m_chart->addAxis(m_other, Qt::AlignRight);
-    m_curves = std::make_unique<DayCurves>(*m_chart, *m_time, *m_power, *m_other);
     m_view.setChart(m_chart);
     setValueRanges(0, 0);
 
@@ -79,11 +78,20 @@ DayChart::DayChart(ZoomChartView& view, const TodaysCurves& today)
 DayChart::~DayChart() = default;
 
 QList<QPointF> DayChart::points(DayCurve curve) const {
-    return m_curves->points(curve);
+    return m_curves ? m_curves->points(curve) : QList<QPointF>{};
 }
 
 std::span<QLineSeries* const> DayChart::pieces(DayCurve curve) const {
-    return m_curves->pieces(curve);
+    return m_curves ? m_curves->pieces(curve) : std::span<QLineSeries* const>{};
+}
+
+// The curves' few hundred series are made when a day is first drawn: the
+// window is made at start-up, and most runs never open it.
+DayCurves& DayChart::curves() {
+    if (!m_curves) {
+        m_curves = std::make_unique<DayCurves>(*m_chart, *m_time, *m_power, *m_other);
+    }
+    return *m_curves;
 }
 
 void DayChart::showToday(const QString& title) {
@@ -114,7 +122,7 @@ void DayChart::followToday() {
     bool empty = true;
     const bool grown = m_today.read([this, &empty](const DaySeries& today) {
         empty = today.empty();
-        return m_curves->grow(today);
+        return curves().grow(today);
     });
     if (!grown) {
         draw();
@@ -154,7 +162,7 @@ void DayChart::draw() {
 // row once, as a copy would, and leaves a few thousand points.
 void DayChart::drawCurves(const DaySeries& day) {
     m_drawnStretch = {m_time->min(), m_time->max()};
-    m_curves->draw(day, m_time->min(), m_time->max());
+    curves().draw(day, m_time->min(), m_time->max());
     if (!m_zoomed) {
         setValueRanges(m_curves->highest(true), m_curves->highest(false));
     }
@@ -181,8 +189,8 @@ void DayChart::setValueRanges(double highestPower, double highestOther) {
 // A new range moves every point of every curve: only when a new point
 // would stand above the top or in its margin.
 void DayChart::widenValueRanges() {
-    const double power = m_curves->highest(true);
-    const double other = m_curves->highest(false);
+    const double power = curves().highest(true);
+    const double other = curves().highest(false);
     if (neededPowerTop(power) > m_power->max() || neededOtherTop(other) > m_other->max()) {
         setValueRanges(power, other);
     }

@@ -60,6 +60,7 @@ private:
     void setValueRanges(double highestPower, double highestOther);
     void widenValueRanges();
     void noteForToday(bool empty);
+    DayCurves& curves();
 
     ZoomChartView& m_view;
     const TodaysCurves& m_today;

@@ -33,10 +33,11 @@ QString curveName(DayCurve curve) {
 
 }  // namespace
 
-// Every piece is made at the start, a curve's all before the next curve's:
-// where curves cross, the later curve lies over the earlier one all along
-// the day, as it would in one series; and no series is added to the chart
-// while it is shown, which would lay the whole chart out again.
+// Every piece is made at once, before the first drawing, a curve's all
+// before the next curve's: where curves cross, the later curve lies over
+// the earlier one all along the day, as it would in one series; and no
+// series is added to the chart while it follows the day, which would lay
+// the whole chart out again.
 DayCurves::DayCurves(QChart& chart, QAbstractAxis& time, QAbstractAxis& power, QAbstractAxis& other)
     : m_chart(chart), m_time(time), m_power(power), m_other(other) {
     for (const DayCurve which : kCurves) {
