@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/faultreport.h"
 #include "publish/mqttpayloads.h"
 #include "publish/mqtttopics.h"
@@ -169,7 +171,7 @@ void MqttPublisher::run() {
     const auto due = [this] {
         return m_stopping || m_reconfigure || retryDue() ||
                (m_connected && (m_announce || m_linkChanged || m_pendingState.has_value() ||
-                                !m_pendingEvents.empty()));
+                                !m_pendingEvents.empty() || !m_leftConfigs.empty()));
     };
     for (;;) {
         // A failure sets the time to try again while this waits.
@@ -224,6 +226,7 @@ void MqttPublisher::run() {
                 out.linkOnline = m_linkOnline;
             }
             out.firmware = m_firmware;
+            out.leftConfigs = std::exchange(m_leftConfigs, {});
             lock.unlock();
             sendNow(out);
             lock.lock();
@@ -258,6 +261,8 @@ void MqttPublisher::openSession(const MqttSettings& settings, const std::string&
             runReportingFaults("an MQTT message", [&] {
                 if (message->get_topic() == homeAssistant) {
                     onHomeAssistantStatus(generation, message->get_payload_str());
+                } else if (message->is_retained() && !message->get_payload().empty()) {
+                    onConfigLeft(generation, message->get_topic(), message->get_payload_str());
                 }
             });
         });
@@ -305,6 +310,13 @@ void MqttPublisher::sendNow(const Outgoing& out) {
     if (out.announce) {
         announce(out.firmware);
     }
+    for (const std::string& topic : out.leftConfigs) {
+        try {
+            m_session->client.publish(topic, "", 0, kQos, true);
+        } catch (const mqtt::exception&) {
+            // Lost meanwhile: the next return finds it again.
+        }
+    }
     if (out.state) {
         send(*out.state);
     } else if (out.announce && m_session->lastSent) {
@@ -336,6 +348,11 @@ void MqttPublisher::announce(const std::string& firmware) {
                                        {m_programVersion, firmware, session.settings.expireAfter});
         }
         withdrawConfigsBesides(configs);
+        if (!session.settings.discovery) {
+            // An earlier run may have left configs retained: the broker
+            // sends them on subscribing, and each is taken back.
+            session.client.subscribe(session.topics.discovery("+", "+"), kQos);
+        }
         // Counted as kept before they go: taking back one that never
         // arrived costs an empty message, forgetting one that did costs an
         // entity that stays.
@@ -472,6 +489,22 @@ void MqttPublisher::onHomeAssistantStatus(int generation, const std::string& pay
     std::lock_guard lock(m_mutex);
     if (generation == m_generation) {
         m_announce = true;
+        m_wake.notify_one();
+    }
+}
+
+// Only a config this program made for this inverter is taken back: the
+// subscription's levels match other programs' too.
+void MqttPublisher::onConfigLeft(int generation, const std::string& topic,
+                                 const std::string& payload) {
+    const nlohmann::json config = nlohmann::json::parse(payload, nullptr, false);
+    std::lock_guard lock(m_mutex);
+    if (generation != m_generation || !config.is_object() || !m_settings || m_settings->discovery) {
+        return;
+    }
+    const std::string ours = "brevanto_" + m_inverterId + "_";
+    if (config.value("unique_id", std::string()).starts_with(ours)) {
+        m_leftConfigs.push_back(topic);
         m_wake.notify_one();
     }
 }

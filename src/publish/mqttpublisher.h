@@ -87,6 +87,8 @@ private:
         // The link's status, when it changed or the broker came back.
         std::optional<bool> linkOnline;
         std::string firmware;
+        // Configs an earlier run left retained, to be taken back.
+        std::vector<std::string> leftConfigs;
     };
     // The configs a broker keeps for this publisher, as last published.
     struct RetainedConfigs {
@@ -115,6 +117,7 @@ private:
     // `why` tells the reasons apart: kNoAnswer, or the broker's refusal code.
     void onDown(int generation, int why, const std::string& line);
     void onHomeAssistantStatus(int generation, const std::string& payload);
+    void onConfigLeft(int generation, const std::string& topic, const std::string& payload);
 
     const Report m_report;
     const std::string m_programVersion;
@@ -137,6 +140,7 @@ private:
     int m_generation = 0;
     bool m_connected = false;
     bool m_announce = false;
+    std::vector<std::string> m_leftConfigs;
     // Why the broker is not reached, as last journaled; empty while it is
     // reached, or before the first attempt ended.
     std::optional<int> m_downReason;

@@ -411,6 +411,40 @@ TEST(MqttPublisherConfigs, ThoseNoLongerWantedAreTakenBackFromTheBroker) {
     }
 }
 
+// Discovery switched off in the file while the program was away: the next
+// run finds the configs the last one left and takes back its own only.
+TEST(MqttPublisherConfigs, ThoseAnEarlierRunLeftAreTakenBackWhenDiscoveryIsOff) {
+    MosquittoProcess broker;
+    MqttRecorder homeAssistant(broker.port());
+    MqttSettings settings = brokerAt(broker.port());
+    {
+        MqttPublisher earlier([](const std::string&) {}, "1.1.7.1");
+        earlier.configure(settings);
+        earlier.publishState(reading(230));
+        ASSERT_TRUE(
+            waitUntil([&] { return configsOn(homeAssistant) == kConfigCount; }, pauseBriefly));
+    }
+    homeAssistant.publish("homeassistant/sensor/other/power/config",
+                          R"({"unique_id":"another_program_power"})", true);
+
+    settings.discovery = false;
+    MqttPublisher next([](const std::string&) {}, "1.1.7.1");
+    next.configure(settings);
+    next.publishState(reading(231));
+    const auto leftConfigs = [&] {
+        std::vector<std::string> topics;
+        for (const RecordedMessage& message : retainedOn(broker.port())) {
+            if (message.topic.ends_with("/config")) {
+                topics.push_back(message.topic);
+            }
+        }
+        return topics;
+    };
+    ASSERT_TRUE(waitUntil([&] { return leftConfigs().size() == 1; }, pauseBriefly))
+        << leftConfigs().size();
+    EXPECT_EQ(leftConfigs(), std::vector<std::string>{"homeassistant/sensor/other/power/config"});
+}
+
 TEST_F(MqttPublisherTest, TlsReachesABrokerWhoseCertificateTheSystemTrusts) {
     testing::TempDir certificates;
     const testing::TlsCertificate certificate =

@@ -88,8 +88,8 @@ std::optional<RecordedMessage> MqttRecorder::last(const std::string& topic) cons
     return found.back();
 }
 
-void MqttRecorder::publish(const std::string& topic, const std::string& payload) {
-    m_client->client.publish(topic, payload.data(), payload.size(), 1, false)
+void MqttRecorder::publish(const std::string& topic, const std::string& payload, bool retained) {
+    m_client->client.publish(topic, payload.data(), payload.size(), 1, retained)
         ->wait_for(kBrokerTimeout);
 }
 

@@ -39,7 +39,7 @@ public:
     std::vector<RecordedMessage> on(const std::string& topic) const;
     // The last on `topic`, if any came.
     std::optional<RecordedMessage> last(const std::string& topic) const;
-    void publish(const std::string& topic, const std::string& payload);
+    void publish(const std::string& topic, const std::string& payload, bool retained = false);
     // Whether it is subscribed now (again, after a restart).
     bool subscribed() const;
 
