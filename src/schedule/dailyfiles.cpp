@@ -118,6 +118,10 @@ void Scheduler::dayChange(const LocalDateTime& now) {
         }
         daily.basic().Name(now.date);
         daily.basic().Load(live.basicLabels);
+    } else {
+        // Emptied even when it is not written, or it would grow for months
+        // and today's curves would go on with yesterday's rows.
+        daily.basic().empty();
     }
     if (live.logComputed) {
         daily.computed().Write();

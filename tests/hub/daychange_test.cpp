@@ -102,6 +102,20 @@ TEST_F(DayChangeTest, WithTheLogsOffOnlyTheTotalsAreWrittenAndTheDayCountersRunO
     EXPECT_EQ(hub->dailyData().computed().table().rows().rowCount(), 0U);
 }
 
+// The tables the window shows, and today's curves, start the new day empty
+// whether or not their files are written.
+TEST_F(DayChangeTest, WithoutTheirFilesTheDaysTablesStartTheNewDayEmpty) {
+    startAt({{2015, 3, 31}, {23, 59, 58}}, "[LogIn]\nLogBasic=0\nLogComputed=0\n");
+    hub->scheduler().Timer1Timer();
+    ASSERT_GT(basicRows(), 0U);
+    clock.set({{2015, 4, 1}, {0, 0, 1}});
+    hub->TimerTimer();
+    EXPECT_EQ(basicRows(), 0U);
+    EXPECT_EQ(hub->dailyData().computed().table().rows().rowCount(), 0U);
+    EXPECT_FALSE(
+        std::filesystem::exists(dir / "Log/LogVariables/2015/3/31/BasicLog_31-3-2015.csv"));
+}
+
 TEST_F(DayChangeTest, TheWholeDateCountsNotOnlyTheDayOfTheMonth) {
     startAt({{2015, 3, 5}, {12, 0, 0}});
     hub->scheduler().Timer1Timer();
