@@ -30,11 +30,10 @@ Hub::Hub(HubEnvironment environment)
       m_metrics(m_services.clock,
                 {m_display.shownListeners(), m_timers.Timer1, m_link.failures(), m_linkState,
                  [this] { return m_acquisition.loopCount(); },
-                 [this] { return m_connection.reconnects(); }, kProgramVersion,
-                 [this](const ComputedValues& live) { return m_scheduler.durableEnergies(live); }}),
+                 [this] { return m_connection.reconnects(); }, kProgramVersion, durableEnergies()}),
       m_state(
           m_display, m_linkState, [this] { return m_settings.AppSettings().refreshWeb; },
-          [this](const ComputedValues& live) { return m_scheduler.durableEnergies(live); }),
+          durableEnergies()),
       m_mail(
           m_services, [this] { return mailSettings(m_settings.AppSettings()); },
           std::move(environment.mailDelivery)),
@@ -43,7 +42,7 @@ Hub::Hub(HubEnvironment environment)
                    m_dailyData, m_mail},
                   schedulerHooks()),
       m_mqtt(m_services, m_eventLog, m_acquisition, m_linkState, kProgramVersion,
-             [this](const ComputedValues& live) { return m_scheduler.durableEnergies(live); }),
+             durableEnergies()),
       m_web(m_services,
             {m_pages, m_eventLog.list(), m_settings, [this] { m_acquisition.wakeForWeb(); },
              [this] { m_display.requestRefresh(); }, [this] { return chartPage(); },
@@ -138,6 +137,12 @@ void Hub::setSettingsDialog(const SettingsDialogSeam& dialog) {
 // On a connection thread. The curves are copied under their lock and drawn
 // outside it, so a long day's drawing never holds up a row being added; the
 // current reading is the one "/api/state" answers.
+// The scheduler is made after the feeds that take this: it is asked only
+// once readings come, when everything is made.
+std::function<ComputedValues(const ComputedValues&)> Hub::durableEnergies() {
+    return [this](const ComputedValues& live) { return m_scheduler.durableEnergies(live); };
+}
+
 std::string Hub::chartPage() const {
     const DaySeries today = m_todaysCurves.read([](const DaySeries& series) { return series; });
     return renderDayChartPage(today,

@@ -123,6 +123,8 @@ private:
     std::string chartPage() const;
     ConnectionHooks connectionHooks();
     SchedulerHooks schedulerHooks();
+    // The energies other programs are given: as a restart would resume them.
+    std::function<ComputedValues(const ComputedValues&)> durableEnergies();
 
     bool m_shutDown = false;
     const std::chrono::milliseconds m_mailDrainLimit;

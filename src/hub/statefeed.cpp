@@ -1,6 +1,5 @@
 #include "hub/statefeed.h"
 
-#include <array>
 #include <utility>
 
 #include "publish/mqttpayloads.h"
