@@ -27,6 +27,7 @@
 #include "charts/logcalendar.h"
 #include "charts/minmaxreduce.h"
 #include "formfixture.h"
+#include "support/machinezone.h"
 #include "ui/daychart.h"
 #include "ui/daycurves.h"
 #include "ui/monthchart.h"
@@ -46,29 +47,7 @@ std::string basicRow(const std::string& time) {
 
 // The machine's time zone while a test runs: the chart takes a day's rules
 // from it, as the clock that stamped the rows did.
-class MachineZone {
-public:
-    explicit MachineZone(const char* name) {
-        if (const char* zone = std::getenv("TZ")) {
-            m_saved = zone;
-        }
-        setenv("TZ", name, 1);
-        tzset();
-    }
-    ~MachineZone() {
-        if (m_saved) {
-            setenv("TZ", m_saved->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    MachineZone(const MachineZone&) = delete;
-    MachineZone& operator=(const MachineZone&) = delete;
-
-private:
-    std::optional<std::string> m_saved;
-};
+using testing::MachineZone;
 
 // The readings of basicRow, as the sampling hands them to the day's log.
 const std::vector<std::string> kValues = {"230.1", "49.9",  "52.4", "1.2", "26.8", "100", "2",  "0",
