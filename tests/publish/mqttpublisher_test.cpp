@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,6 +60,17 @@ std::size_t configsOn(const MqttRecorder& recorder) {
                      : 0;
     }
     return count;
+}
+
+// Each config topic once, however often it came.
+std::size_t configTopicsOn(const MqttRecorder& recorder) {
+    std::set<std::string> topics;
+    for (const auto& message : recorder.messages()) {
+        if (message.topic.starts_with("homeassistant/") && message.topic.ends_with("/config")) {
+            topics.insert(message.topic);
+        }
+    }
+    return topics.size();
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -227,12 +239,19 @@ TEST_F(MqttPublisherTest, ARestartedBrokerGetsEverythingAgainAndTheJournalOneLin
     publisher.publishState(reading(228.5));
     broker.start();
     MqttRecorder homeAssistant(broker.port());
-    // The restarted broker kept nothing: what it holds now came again.
+    // The restarted broker kept nothing: what it holds now came again. What
+    // the client had queued but not yet written when the broker went goes
+    // out first on the new connection, so some configs may come twice; the
+    // fresh announce follows it, and the latest state last.
     ASSERT_TRUE(waitForReconnect([&] {
-        return configsOn(homeAssistant) == kConfigCount && homeAssistant.last(kState) &&
-               homeAssistant.last(kStatus);
-    }));
-    EXPECT_EQ(json::parse(homeAssistant.last(kState)->payload)["ac_voltage"], 228.5);
+        const auto state = homeAssistant.last(kState);
+        return configTopicsOn(homeAssistant) == kConfigCount && state &&
+               json::parse(state->payload)["ac_voltage"] == 228.5 && homeAssistant.last(kStatus);
+    })) << "configs "
+        << configTopicsOn(homeAssistant) << ", state " << homeAssistant.on(kState).size()
+        << ", status " << homeAssistant.on(kStatus).size() << ", said "
+        << ::testing::PrintToString(lines()) << "\n"
+        << broker.log();
     EXPECT_EQ(homeAssistant.last(kStatus)->payload, "online");
     const std::string uri = "MQTT broker tcp://127.0.0.1:" + std::to_string(broker.port());
     ASSERT_TRUE(waitFor([&] { return saidSomething(3); }));
