@@ -1,13 +1,18 @@
 // Times whole measurement cycles against the paced simulator, beside the least
 // the line allows ("QPIGS" and "QMOD" with the silence that ends the first),
-// and the longest stretch the main thread spends in a cycle's hand-overs.
+// then the slow lane that follows each cycle on its own, for a PIP 4048MS
+// and a larger unit, and the longest stretch the main thread spends in a
+// cycle's or a lane's hand-overs.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
+#include "acquisition/inverterknowledge.h"
 #include "acquisition/measurementcycle.h"
+#include "acquisition/slowlane.h"
 #include "linetiming.h"
 #include "link/frames.h"
 #include "platform/clock.h"
@@ -36,8 +41,12 @@ double serveTimed(QueuedInvoker& mainThread, const std::atomic<bool>& done) {
     return longest;
 }
 
-int run() {
-    testing::SimProcess sim({.pacing = true});
+// One unit's cycles: the measurement alone against the line's least, then
+// the slow lane that follows it (the warnings every cycle, the second PV
+// string where the unit has one) timed on its own, after a first lane that
+// asked everything, as after a connect.
+int runUnit(const char* unit) {
+    testing::SimProcess sim({.pacing = true, .extraArguments = {"--unit", unit}});
     testing::RecordingPrompts prompts;
     testing::RecordingEventSink events;
     QueuedInvoker mainThread;
@@ -53,35 +62,64 @@ int run() {
         return 1;
     }
     MeasurementCycle cycle(services, link, linkState);
+    InverterKnowledge knowledge(services);
+    SlowLane lane(services, link, linkState, knowledge);
     cycle.timeBase().restart();
     const InverterReadings& readings = cycle.readings();
 
-    const double minimum = exchangeMinimumMs(InverterCommand::QPIGS, 110, true) +
-                           exchangeMinimumMs(InverterCommand::QMOD, 5, false);
-    std::printf("%-6s %12s %12s %8s %22s\n", "cycle", "took ms", "minimum ms", "ratio",
-                "main thread held ms");
-    double total = 0;
-    double longestHeld = 0;
-    for (int i = 1; i <= kCycles; ++i) {
+    // What runs on the reading thread, timed there, while this thread
+    // serves the hand-overs as the main thread does.
+    const auto onReadingThread = [&](const std::function<void()>& work, double& tookMs) {
         std::atomic<bool> done{false};
-        double took = 0;
         std::thread reader([&] {
             const auto start = std::chrono::steady_clock::now();
-            cycle.ReadInverter();
-            took = Millis(std::chrono::steady_clock::now() - start).count();
+            work();
+            tookMs = Millis(std::chrono::steady_clock::now() - start).count();
             done = true;
         });
         const double held = serveTimed(mainThread, done);
         reader.join();
+        return held;
+    };
+    double connectLaneMs = 0;
+    onReadingThread([&] { lane.run(true, false); }, connectLaneMs);
+
+    const double minimum = exchangeMinimumMs(InverterCommand::QPIGS, 110, true) +
+                           exchangeMinimumMs(InverterCommand::QMOD, 5, false);
+    std::printf("unit %s: the lane after the connect took %.1f ms\n", unit, connectLaneMs);
+    std::printf("%-6s %10s %10s %8s %10s %12s %18s\n", "cycle", "took ms", "minimum", "ratio",
+                "lane ms", "ratio w/lane", "main held ms");
+    double total = 0;
+    double totalLane = 0;
+    double longestHeld = 0;
+    for (int i = 1; i <= kCycles; ++i) {
+        double took = 0;
+        double laneMs = 0;
+        const double held = onReadingThread([&] { cycle.ReadInverter(); }, took);
+        const double laneHeld = onReadingThread([&] { lane.run(true, false); }, laneMs);
         total += took;
-        longestHeld = std::max(longestHeld, held);
-        std::printf("%-6d %12.1f %12.1f %8.3f %22.3f\n", i, took, minimum, took / minimum, held);
+        totalLane += laneMs;
+        longestHeld = std::max({longestHeld, held, laneHeld});
+        std::printf("%-6d %10.1f %10.1f %8.3f %10.1f %12.3f %18.3f\n", i, took, minimum,
+                    took / minimum, laneMs, (took + laneMs) / minimum, std::max(held, laneHeld));
     }
-    std::printf("mean   %12.1f %12.1f %8.3f   longest hold %8.3f ms\n", total / kCycles, minimum,
-                total / kCycles / minimum, longestHeld);
-    if (!readings.MainValuesValid || !readings.StatusValid) {
-        std::fprintf(stderr, "the last cycle did not read\n");
+    std::printf("mean   %10.1f %10.1f %8.3f %10.1f %12.3f   longest hold %.3f ms\n",
+                total / kCycles, minimum, total / kCycles / minimum, totalLane / kCycles,
+                (total + totalLane) / kCycles / minimum, longestHeld);
+    std::printf(
+        "target: the measurement's ratio at most 1.05; the main thread held under 1 ms\n\n");
+    if (!readings.MainValuesValid || !readings.StatusValid || !knowledge.facts().warnings) {
+        std::fprintf(stderr, "the last cycle or lane did not read\n");
         return 1;
+    }
+    return 0;
+}
+
+int run() {
+    for (const char* unit : {"pip4048ms", "large"}) {
+        if (const int failed = runUnit(unit); failed != 0) {
+            return failed;
+        }
     }
     return 0;
 }

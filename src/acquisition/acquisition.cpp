@@ -6,6 +6,8 @@ Acquisition::Acquisition(const Services& services, InverterLink& link, const Lin
                          CoreTimer& measuringTimer, RandomInteger random)
     : m_mainThread(services.mainThread),
       m_cycle(services, link, linkState, std::move(random)),
+      m_knowledge(services),
+      m_slowLane(services, link, linkState, m_knowledge),
       m_measuringIntervalMs(0) {
     followInterval(measuringTimer.interval());
     m_followInterval = measuringTimer.addChangeListener(
@@ -13,11 +15,15 @@ Acquisition::Acquisition(const Services& services, InverterLink& link, const Lin
     m_readPlot = std::make_unique<ReadPlot>(
         [this](CycleWait waited) {
             m_cycle.ReadInverter([this] { m_readingListeners.notify(m_cycle.reading()); }, waited);
+            m_slowLane.run(true, m_cycle.configurationChanged());
         },
         [this] {
             return ReadPlot::Gates{m_onRequestOnly.load(), m_stopReading.load(),
                                    m_measuringIntervalMs.load()};
         });
+    m_readPlot->setBetweenCycles(
+        [this] { m_slowLane.run(false, false); },
+        std::chrono::duration_cast<std::chrono::milliseconds>(InquiryPlan::kWarningsAtLeastEvery));
 }
 
 void Acquisition::followInterval(int intervalMs) {
@@ -40,6 +46,7 @@ ConnectionHooks Acquisition::connectionHooks() {
 
 void Acquisition::startReading() {
     m_cycle.timeBase().restart();
+    m_slowLane.restart();
     m_readPlot->Resume();
 }
 

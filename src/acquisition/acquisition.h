@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 
+#include "acquisition/inverterknowledge.h"
 #include "acquisition/measurementcycle.h"
 #include "acquisition/readingsettings.h"
 #include "acquisition/readplot.h"
+#include "acquisition/slowlane.h"
 #include "link/connectionhooks.h"
 #include "platform/coretimer.h"
 #include "platform/listeners.h"
@@ -49,6 +51,12 @@ public:
         return m_readingListeners.add(std::move(listener));
     }
 
+    // What the unit has said of itself beyond its readings.
+    const InverterKnowledge& knowledge() const { return m_knowledge; }
+    InverterKnowledge& knowledge() { return m_knowledge; }
+    // The line time the questions beyond the readings have taken.
+    std::chrono::steady_clock::duration slowLaneTime() const { return m_slowLane.lineTime(); }
+
     // What a connect, a disconnect and the watchdog do with the thread.
     ConnectionHooks connectionHooks();
     // A connect: the energy counts from now, and the thread reads.
@@ -81,6 +89,8 @@ private:
 
     QueuedInvoker& m_mainThread;
     MeasurementCycle m_cycle;
+    InverterKnowledge m_knowledge;
+    SlowLane m_slowLane;
     Listeners<Reading> m_readingListeners;
     // Read by the reading thread between cycles.
     std::atomic<bool> m_onRequestOnly{false};

@@ -1,6 +1,7 @@
 #include "acquisition/measurementcycle.h"
 
 #include "acquisition/energystep.h"
+#include "link/replyfields.h"
 
 namespace brevanto {
 
@@ -10,7 +11,8 @@ MeasurementCycle::MeasurementCycle(const Services& services, InverterLink& link,
       m_link(link),
       m_linkState(linkState),
       m_random(std::move(random)),
-      m_timeBase(services.clock) {}
+      m_timeBase(services.clock),
+      m_unknownModeLetters(services.events) {}
 
 // Test mode touches no port; a disconnected link sends nothing.
 Exchange MeasurementCycle::exchange(InverterCommand command, bool testMode) {
@@ -28,13 +30,18 @@ void MeasurementCycle::ReadInverter(const std::function<void()>& finished, Cycle
     MainThreadInvoker& mainThread = m_services.mainThread;
 
     const Exchange mainValues = exchange(InverterCommand::QPIGS, testMode);
+    m_configurationChanged =
+        mainValues.reply.valid && ReadConfigurationChanged(mainValues.reply.bytes);
     mainThread.invokeAndWait([&] {
         const ReadContext context{testMode, m_settings.measTime, &m_timeBase, m_random, waited};
         ReadMainValues(m_readings, mainValues, context);
     });
 
     const Exchange status = exchange(InverterCommand::QMOD, testMode);
-    mainThread.invokeAndWait([&] { ReadStatus(m_readings, status, testMode); });
+    mainThread.invokeAndWait([&] {
+        ReadStatus(m_readings, status, testMode);
+        m_unknownModeLetters.note(status.reply);
+    });
 
     mainThread.invokeAndWait([&] {
         finishCycle(testMode);

@@ -11,6 +11,7 @@
 #include "acquisition/reading.h"
 #include "acquisition/readingsettings.h"
 #include "acquisition/readtimebase.h"
+#include "acquisition/unknownmodeletters.h"
 #include "link/inverterlink.h"
 #include "link/linkstate.h"
 #include "platform/services.h"
@@ -36,6 +37,9 @@ public:
     InverterReadings& readings() { return m_readings; }
     ReadTimeBase& timeBase() { return m_timeBase; }
     void configure(ReadingSettings settings) { m_settings = std::move(settings); }
+    // Reading thread: the unit's "configuration changed" flag in the last
+    // cycle's main values.
+    bool configurationChanged() const { return m_configurationChanged; }
 
 private:
     Exchange exchange(InverterCommand command, bool testMode);
@@ -48,6 +52,8 @@ private:
     InverterReadings m_readings;
     ReadTimeBase m_timeBase;
     ReadingSettings m_settings;
+    UnknownModeLetters m_unknownModeLetters;
+    bool m_configurationChanged = false;
 };
 
 }  // namespace brevanto

@@ -1,27 +1,27 @@
 #include "acquisition/operatingstate.h"
 
 namespace brevanto {
-
-std::string modeName(char letter) {
-    switch (letter) {
-        case 'L':
-            return kLineMode;
-        case 'B':
-            return kBatteryMode;
-        case 'P':
-            return "Power ON";
-        case 'S':
-            return "Stand By";
-        case 'F':
-            return "Fault";
-        case 'H':
-            return "Power Saving";
-        default:
-            return kUnknown;
-    }
-}
-
 namespace {
+
+struct ModeWords {
+    char letter;
+    const char* words;
+};
+
+constexpr ModeWords kModes[] = {
+    {'L', kLineMode}, {'B', kBatteryMode},   {'P', "Power ON"}, {'S', "Stand By"},
+    {'F', "Fault"},   {'H', "Power Saving"}, {'D', "Shutdown"}, {'C', "Charging, output off"},
+    {'E', "Eco"},     {'Y', "Bypass"},
+};
+
+const ModeWords* findMode(char letter) {
+    for (const ModeWords& mode : kModes) {
+        if (mode.letter == letter) {
+            return &mode;
+        }
+    }
+    return nullptr;
+}
 
 std::string batteryStateFrom(const ChargeFlags& flags) {
     if (flags == ChargeFlags{0, 0, 0}) {
@@ -40,6 +40,28 @@ std::string batteryStateFrom(const ChargeFlags& flags) {
 }
 
 }  // namespace
+
+std::string modeName(char letter) {
+    if (const ModeWords* mode = findMode(letter)) {
+        return mode->words;
+    }
+    return std::string(kUnknown) + " (" + shownModeLetter(letter) + ")";
+}
+
+bool isKnownModeLetter(char letter) {
+    return findMode(letter) != nullptr;
+}
+
+// The page and the journal take UTF-8, so a byte that is no printable
+// letter goes as its code.
+std::string shownModeLetter(char letter) {
+    if (letter > ' ' && letter <= '~') {
+        return std::string(1, letter);
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(letter);
+    return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
+}
 
 void startStatus(OperatingState& state, const ChargeFlags& flags, double dischargeA) {
     state.InverterMode = kUnknown;

@@ -22,8 +22,15 @@ inline constexpr const char* kLineMode = "Line (bypass)";
 inline constexpr const char* kBatteryMode = "Battery";
 inline constexpr const char* kUnknown = "Unknown";
 
-// "Line (bypass)" for 'L' and so on; "Unknown" for any other letter.
+// "Line (bypass)" for 'L' and so on; a letter without words reads
+// "Unknown (X)" (a byte that is no printable letter as "Unknown (0x8A)"), so
+// every text of a letter it does not know starts with kUnknown.
 std::string modeName(char letter);
+// Whether modeName has words of its own for the letter.
+bool isKnownModeLetter(char letter);
+// The letter as the texts show it: "X", or "0x8A" for a byte that is no
+// printable letter.
+std::string shownModeLetter(char letter);
 
 // The battery's state from the charge flags, before the mode is known:
 // "Stand-by", "Solar charge", "Line charge", "Line-solar charge", or

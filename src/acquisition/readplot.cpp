@@ -1,5 +1,6 @@
 #include "acquisition/readplot.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/faultreport.h"
@@ -83,10 +84,44 @@ std::optional<CycleWait> ReadPlot::pauseAsTheGatesSay() {
     return answersRequest ? CycleWait::Request : CycleWait::Interval;
 }
 
-bool ReadPlot::sleepFor(int intervalMs) {
+bool ReadPlot::sleepFor(std::chrono::milliseconds duration) {
     std::unique_lock lock(m_mutex);
-    return !m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs),
-                            [this] { return m_terminated; });
+    return !m_wake.wait_for(lock, duration, [this] { return m_terminated; });
+}
+
+void ReadPlot::setBetweenCycles(std::function<void()> work, std::chrono::milliseconds every) {
+    std::lock_guard lock(m_mutex);
+    m_between = std::move(work);
+    m_betweenEvery = every;
+}
+
+bool ReadPlot::sleepInterval(int intervalMs) {
+    using std::chrono::steady_clock;
+    std::function<void()> between;
+    std::chrono::milliseconds every{0};
+    {
+        std::lock_guard lock(m_mutex);
+        between = m_between;
+        every = m_betweenEvery;
+    }
+    const std::chrono::milliseconds interval(intervalMs);
+    if (!between || every <= std::chrono::milliseconds::zero() || interval <= every) {
+        return sleepFor(interval);
+    }
+    const auto end = steady_clock::now() + interval;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            return true;
+        }
+        if (!sleepFor(std::min(left, every))) {
+            return false;
+        }
+        if (steady_clock::now() < end) {
+            runReportingFaults("work between reading cycles", between);
+        }
+    }
 }
 
 bool ReadPlot::Finished() const {
@@ -125,7 +160,7 @@ void ReadPlot::runCycles() {
                 return;
             }
         }
-        if (!sleepFor(m_gates().intervalMs)) {
+        if (!sleepInterval(m_gates().intervalMs)) {
             return;
         }
         const std::optional<CycleWait> pause = pauseAsTheGatesSay();

@@ -5,6 +5,7 @@
 // thread waited for before it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -47,6 +48,10 @@ public:
     bool Finished() const;
     // Cycles finished since the thread started.
     int LoopCount() const;
+    // Work for the sleep between two cycles when it is longer than `every`:
+    // run each `every` while the thread sleeps the interval, never in a
+    // suspension. The interval is kept: the next cycle starts on time.
+    void setBetweenCycles(std::function<void()> work, std::chrono::milliseconds every);
 
 private:
     // How a look at one gate ended.
@@ -56,7 +61,10 @@ private:
     void runCycles();
     void runCycle(CycleWait waited);
     // False when termination ended the wait.
-    bool sleepFor(int intervalMs);
+    bool sleepFor(std::chrono::milliseconds duration);
+    // The interval, with the work between cycles in it; false when
+    // termination ended it.
+    bool sleepInterval(int intervalMs);
     // What the thread waited for; nothing when termination ended the wait.
     std::optional<CycleWait> pauseAsTheGatesSay();
     GateWait suspendWhile(std::unique_lock<std::mutex>& lock, bool (*asked)(const Gates&));
@@ -69,6 +77,8 @@ private:
     bool m_terminated = false;
     bool m_finished = false;
     int m_loopCount = 0;
+    std::function<void()> m_between;
+    std::chrono::milliseconds m_betweenEvery{0};
     std::thread m_thread;
 };
 

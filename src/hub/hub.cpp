@@ -27,13 +27,13 @@ Hub::Hub(HubEnvironment environment)
               return settings;
           },
           m_timers.connectionTimers(), connectionHooks(), &m_services.mainThread),
-      m_metrics(m_services.clock,
-                {m_display.shownListeners(), m_timers.Timer1, m_link.failures(), m_linkState,
-                 [this] { return m_acquisition.loopCount(); },
-                 [this] { return m_connection.reconnects(); }, kProgramVersion, durableEnergies()}),
+      m_metrics(m_services.clock, {m_display.shownListeners(), m_timers.Timer1, m_link.failures(),
+                                   m_linkState, [this] { return m_acquisition.loopCount(); },
+                                   [this] { return m_connection.reconnects(); }, kProgramVersion,
+                                   durableEnergies(), m_acquisition.knowledge()}),
       m_state(
-          m_display, m_linkState, [this] { return m_settings.AppSettings().refreshWeb; },
-          durableEnergies()),
+          m_display, m_linkState, m_acquisition.knowledge(),
+          [this] { return m_settings.AppSettings().refreshWeb; }, durableEnergies()),
       m_mail(
           m_services, [this] { return mailSettings(m_settings.AppSettings()); },
           std::move(environment.mailDelivery)),

@@ -35,9 +35,35 @@ MetricsFeed::MetricsFeed(const Clock& clock, MetricsSources sources)
       m_sources(std::move(sources)),
       m_shown(m_sources.shown.add([this](const Reading& shown) { update(shown); })),
       m_interval(m_sources.measuringTimer.addChangeListener(
-          [this] { followInterval(m_sources.measuringTimer.interval()); })) {
+          [this] { followInterval(m_sources.measuringTimer.interval()); })),
+      m_facts(m_sources.knowledge.addChangeListener([this] { takeFacts(); })) {
     m_values.programVersion = m_sources.programVersion;
     followInterval(m_sources.measuringTimer.interval());
+    takeFacts();
+}
+
+void MetricsFeed::takeFacts() {
+    const InverterFacts& facts = m_sources.knowledge.facts();
+    RecentReading recent;
+    if (facts.warnings) {
+        for (const InverterProblem& problem : facts.warnings->reported) {
+            const bool on =
+                std::any_of(facts.active.begin(), facts.active.end(),
+                            [&](const InverterProblem& p) { return p.key == problem.key; });
+            recent.problems.emplace_back(problem.key, on);
+        }
+        recent.activeFaults = static_cast<int>(
+            std::count_if(facts.active.begin(), facts.active.end(),
+                          [](const InverterProblem& p) { return p.kind == ProblemKind::Fault; }));
+    }
+    recent.secondPv = facts.secondPv;
+    const InverterCounters& counters = facts.counters;
+    std::lock_guard lock(m_mutex);
+    m_recentFacts = std::move(recent);
+    m_values.inverterFirmware = facts.firmware;
+    m_values.inverterModel = facts.model;
+    m_values.unitCounters = {counters.pvTotal, counters.pvToday, counters.loadTotal,
+                             counters.loadToday};
 }
 
 void MetricsFeed::followInterval(int intervalMs) {
@@ -89,6 +115,10 @@ MetricsValues MetricsFeed::values() const {
         values = m_values;
         if (!readingIsRecent(now)) {
             values.reading.reset();
+        } else if (values.reading) {
+            values.reading->problems = m_recentFacts.problems;
+            values.reading->activeFaults = m_recentFacts.activeFaults;
+            values.reading->secondPv = m_recentFacts.secondPv;
         }
     }
     values.connected = m_sources.linkState.connected();

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 
+#include "acquisition/inverterknowledge.h"
 #include "acquisition/reading.h"
 #include "link/inverterlink.h"
 #include "link/linkstate.h"
@@ -41,6 +42,8 @@ struct MetricsSources {
     // The energies of a reading as a restart would resume them: a total
     // the scrape showed must never be more than the next run starts from.
     std::function<ComputedValues(const ComputedValues&)> durableEnergies;
+    // What the unit said of itself: its problems, second PV string, counters.
+    const InverterKnowledge& knowledge;
 };
 
 class MetricsFeed {
@@ -59,6 +62,7 @@ public:
 
 private:
     void update(const Reading& shown);
+    void takeFacts();
     void followInterval(int intervalMs);
     // Under the lock.
     bool readingIsRecent(Clock::MonotonicTime now) const;
@@ -73,9 +77,12 @@ private:
     MetricsValues m_values;
     Clock::MonotonicTime m_readingArrived{};
     std::chrono::milliseconds m_readingLife{kShortestReadingLife};
+    // The facts' part that is only true while the reading is recent.
+    RecentReading m_recentFacts;
 
     Subscription m_shown;
     Subscription m_interval;
+    Subscription m_facts;
 };
 
 }  // namespace brevanto

@@ -8,13 +8,23 @@
 namespace brevanto {
 
 StateFeed::StateFeed(MainDisplay& display, const LinkState& linkState,
-                     std::function<std::int32_t()> refreshWeb, DurableEnergies durableEnergies)
+                     const InverterKnowledge& knowledge, std::function<std::int32_t()> refreshWeb,
+                     DurableEnergies durableEnergies)
     : m_linkState(linkState),
+      m_knowledge(knowledge),
       m_refreshWeb(std::move(refreshWeb)),
       m_durableEnergies(std::move(durableEnergies)),
       m_shown(display.shownListeners().add([this](const Reading& shown) { update(shown); })),
-      m_labels(display.labelsListeners().add([this](const DisplayLabels&) { takeRefresh(); })) {
+      m_labels(display.labelsListeners().add([this](const DisplayLabels&) { takeRefresh(); })),
+      m_factsChanged(knowledge.addChangeListener([this] { takeFacts(); })) {
     update(display.shown());
+    takeFacts();
+}
+
+void StateFeed::takeFacts() {
+    InverterFacts facts = m_knowledge.facts();
+    std::lock_guard lock(m_mutex);
+    m_facts = std::move(facts);
 }
 
 // The same state the broker is sent for this reading, inverter and all.
@@ -25,6 +35,7 @@ void StateFeed::update(const Reading& shown) {
         m_durableEnergies && shown.readAt ? m_durableEnergies(shown.computed) : shown.computed;
     PublishedState state = publishedState(
         shown, energies, inverterTopicId(m_linkState.inverterSerial(), m_linkState.testMode()));
+    withFacts(state, m_knowledge.facts());
     takeRefresh();
     std::lock_guard lock(m_mutex);
     m_state = std::move(state);
@@ -36,12 +47,14 @@ void StateFeed::takeRefresh() {
 
 std::string StateFeed::json() const {
     PublishedState state;
+    InverterFacts facts;
     {
         std::lock_guard lock(m_mutex);
         state = m_state;
+        facts = m_facts;
     }
     state.link = m_linkState.phase();
-    return stateMessage(state);
+    return stateMessage(state, facts);
 }
 
 }  // namespace brevanto

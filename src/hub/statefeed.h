@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "acquisition/inverterknowledge.h"
 #include "hub/maindisplay.h"
 #include "link/linkstate.h"
 #include "platform/listeners.h"
@@ -27,7 +28,7 @@ public:
     using DurableEnergies = std::function<ComputedValues(const ComputedValues&)>;
 
     // Main thread. `refreshWeb` gives the live [Main] RefreshWeb there.
-    StateFeed(MainDisplay& display, const LinkState& linkState,
+    StateFeed(MainDisplay& display, const LinkState& linkState, const InverterKnowledge& knowledge,
               std::function<std::int32_t()> refreshWeb, DurableEnergies durableEnergies);
     StateFeed(const StateFeed&) = delete;
     StateFeed& operator=(const StateFeed&) = delete;
@@ -40,16 +41,20 @@ public:
 private:
     void update(const Reading& shown);
     void takeRefresh();
+    void takeFacts();
 
     const LinkState& m_linkState;
+    const InverterKnowledge& m_knowledge;
     std::function<std::int32_t()> m_refreshWeb;
     DurableEnergies m_durableEnergies;
     mutable std::mutex m_mutex;
     PublishedState m_state;
+    InverterFacts m_facts;
     std::atomic<int> m_refreshSeconds{0};
     Subscription m_shown;
     // The refresh is written with the labels when the settings are applied.
     Subscription m_labels;
+    Subscription m_factsChanged;
 };
 
 }  // namespace brevanto

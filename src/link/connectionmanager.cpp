@@ -134,6 +134,7 @@ void ConnectionManager::connect(std::function<void()> finish) {
 void ConnectionManager::report(const ConnectResult& result, const ConnectionSettings& settings) {
     switch (result.outcome) {
         case ConnectOutcome::Connected:
+            m_toldProtocol.clear();
             reportLine("Connected to " + result.openedPath + " port and Inverter.",
                        EventLevel::Information);
             m_linkState.setLabelCaption("Connected");
@@ -144,6 +145,12 @@ void ConnectionManager::report(const ConnectResult& result, const ConnectionSett
             reportLine("Communication port " + settings.comPort +
                            " exists, but Inverter NOT found. Try another port.",
                        EventLevel::Error);
+            m_linkState.setLabelCaption("Error");
+            backToDisconnected();
+            m_link.close();
+            return;
+        case ConnectOutcome::OtherProtocol:
+            reportOtherProtocol(result.otherProtocol);
             m_linkState.setLabelCaption("Error");
             backToDisconnected();
             m_link.close();
@@ -169,6 +176,22 @@ void ConnectionManager::reportLine(const std::string& line, EventLevel level) {
     if (!m_quietAttempt) {
         writeConnection(line, level);
     }
+}
+
+// Nothing the program does makes such a unit answer otherwise, so what it
+// speaks is told once (a line and a box, here on the main thread, outside
+// the port's lock) until a unit of ours connects or another finding comes;
+// a reconnect that meets it again keeps to its own short line.
+void ConnectionManager::reportOtherProtocol(const std::string& protocol) {
+    m_resultLine = "Inverter speaks protocol " + protocol + ".";
+    if (protocol == m_toldProtocol) {
+        return;
+    }
+    m_toldProtocol = protocol;
+    const std::string line =
+        "This inverter speaks protocol " + protocol + "; Brevanto speaks PI30.";
+    writeConnection(line, EventLevel::Error);
+    m_link.prompts().showMessage(line);
 }
 
 // What the user can do about it, said with the first attempt of a series.

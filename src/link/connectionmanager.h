@@ -82,6 +82,7 @@ private:
     void report(const ConnectResult& result, const ConnectionSettings& settings);
     void reportLine(const std::string& line, EventLevel level);
     void reportTrouble(const ConnectResult& result);
+    void reportOtherProtocol(const std::string& protocol);
     void backToDisconnected();
     ConnectionSettings currentSettings() const;
     void disconnect();
@@ -114,6 +115,8 @@ private:
     int m_reconnects = 0;
     bool m_quietAttempt = false;
     std::string m_resultLine;
+    // The other protocol last told of; empty since a unit of ours connected.
+    std::string m_toldProtocol;
 };
 
 }  // namespace brevanto

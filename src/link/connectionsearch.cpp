@@ -2,9 +2,14 @@
 
 #include <cerrno>
 
-namespace brevanto {
+#include "link/inquiry.h"
 
+namespace brevanto {
 namespace {
+
+constexpr const char* kOurProtocol = "PI30";
+// The PI18 family names itself only by its frames.
+constexpr const char* kOtherFamilyProtocol = "PI18";
 
 // A good reply is "(", the text, two check bytes and a CR.
 std::string replyText(const std::vector<uint8_t>& reply) {
@@ -42,11 +47,59 @@ bool ConnectionSearch::CheckInverter(SearchLines lines) {
     return reply.valid;
 }
 
+// A unit of the PI18 family answers "QID" in its own frames, which fail the
+// QID rules; it is told apart at once rather than taken for no inverter.
+// One that answers "QID" as ours do says its protocol to "QPI", if it knows
+// the question; the outcome lines are the manager's.
+ConnectionSearch::UnitCheck ConnectionSearch::checkUnit(SearchLines lines) {
+    if (!m_linkState.connected()) {
+        return {};
+    }
+    const InverterReply reply = m_link.query(InverterCommand::QID);
+    if (!reply.sent) {
+        return {};
+    }
+    if (judgeInquiryReply(reply.count, reply.bytes).outcome == InquiryOutcome::OtherFamily) {
+        m_linkState.setProtocolId(kOtherFamilyProtocol);
+        return {ConnectOutcome::OtherProtocol, kOtherFamilyProtocol};
+    }
+    if (!reply.valid) {
+        write("Inverter Not connected.", lines);
+        return {};
+    }
+    m_linkState.setInverterSerial(replyText(reply.bytes));
+    const std::optional<std::string> protocol = askProtocol();
+    m_linkState.setProtocolId(protocol);
+    if (protocol && *protocol != kOurProtocol) {
+        return {ConnectOutcome::OtherProtocol, *protocol};
+    }
+    write("Inverter connected.", lines);
+    return {ConnectOutcome::Connected, {}};
+}
+
+// Older units refuse "QPI", stay silent or answer it badly: they say nothing
+// of their protocol, and are taken as speaking ours.
+std::optional<std::string> ConnectionSearch::askProtocol() {
+    const InquiryReply reply = m_link.inquire("QPI");
+    switch (reply.outcome) {
+        case InquiryOutcome::Answered:
+            return protocolIdIn(reply.text);
+        case InquiryOutcome::OtherFamily:
+            return kOtherFamilyProtocol;
+        case InquiryOutcome::NotSent:
+        case InquiryOutcome::Refused:
+        case InquiryOutcome::Silent:
+        case InquiryOutcome::Garbled:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 ConnectResult ConnectionSearch::searchPorts(const PortMap& ports, SearchLines lines) {
     ConnectResult result;
     for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
-        if (tryPort(ports, n, lines, result)) {
-            return {ConnectOutcome::Connected, ports.devicePath(n), {}};
+        if (std::optional<ConnectResult> found = tryPort(ports, n, lines, result)) {
+            return std::move(*found);
         }
     }
     return result;
@@ -55,28 +108,31 @@ ConnectResult ConnectionSearch::searchPorts(const PortMap& ports, SearchLines li
 // A port that another program holds fails PortExists already, so it reads
 // "Not Found."; "Busy." is left for a port taken between the two calls.
 // The per-port lines keep the plain "COMn"; what the user can mend is kept
-// for the manager's closing lines, once of each kind.
-bool ConnectionSearch::tryPort(const PortMap& ports, int portNumber, SearchLines lines,
-                               ConnectResult& result) {
+// for the manager's closing lines, once of each kind. A unit of another
+// protocol ends the search too: it is the inverter, and what it speaks is
+// what the owner needs to hear.
+std::optional<ConnectResult> ConnectionSearch::tryPort(const PortMap& ports, int portNumber,
+                                                       SearchLines lines, ConnectResult& result) {
     const std::string name = PortMap::portName(portNumber);
     const std::string path = ports.devicePath(portNumber);
     write("Trying port " + name + "...", lines);
     if (const int problem = m_link.portProblem(path); problem != 0) {
         write("Port " + name + " Not Found.", lines);
         noteTrouble(result, {name, path, problem}, ports.isMapped(portNumber));
-        return false;
+        return std::nullopt;
     }
     if (m_link.open(path) != 0) {
         write("Port " + name + " Busy.", lines);
-        return false;
+        return std::nullopt;
     }
     m_link.purge();
-    if (CheckInverter(lines)) {
-        return true;
+    UnitCheck check = checkUnit(lines);
+    if (check.outcome != ConnectOutcome::NoInverter) {
+        return ConnectResult{check.outcome, path, {}, std::move(check.otherProtocol)};
     }
     write("Port " + name + " Found but Inverter not connected.", lines);
     m_link.close();
-    return false;
+    return std::nullopt;
 }
 
 // A serial port the user may not open hides every port of its kind, so one
@@ -102,13 +158,12 @@ ConnectResult ConnectionSearch::openConfigured(const PortMap& ports, int portNum
     if (m_link.open(path) != 0) {
         return {ConnectOutcome::PortNotOpened,
                 {},
-                {{PortMap::portName(portNumber), path, m_link.openProblem()}}};
+                {{PortMap::portName(portNumber), path, m_link.openProblem()}},
+                {}};
     }
     m_link.purge();
-    if (!CheckInverter(lines)) {
-        return {ConnectOutcome::NoInverter, path, {}};
-    }
-    return {ConnectOutcome::Connected, path, {}};
+    UnitCheck check = checkUnit(lines);
+    return {check.outcome, path, {}, std::move(check.otherProtocol)};
 }
 
 }  // namespace brevanto

@@ -1,9 +1,11 @@
 // Finding the inverter: open the configured port or try COM1..COM29 in turn,
-// and prove with "QID" that an inverter answers. It touches only the link,
-// the link state and the event sink, all safe from any thread, so a search
-// can leave the main thread without its event lines changing order.
+// prove with "QID" that an inverter answers, and with "QPI" that it speaks
+// the program's protocol. It touches only the link, the link state and the
+// event sink, all safe from any thread, so a search can leave the main
+// thread without its event lines changing order.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ enum class ConnectOutcome {
     NoInverter = 1,      // the configured port opened, but nothing answered (now closed)
     PortNotOpened = -1,  // the configured port could not be opened
     NothingFound = -2,   // the search found no inverter on any port
+    OtherProtocol = 2,   // an inverter answered that speaks another protocol (port left open)
 };
 
 // A reconnect that keeps failing writes its per-port lines only on its first
@@ -43,6 +46,8 @@ struct ConnectResult {
     // that the user can mend (the first device the user may not open, the
     // first device [Ports] names that does not exist).
     std::vector<PortTrouble> troubles;
+    // OtherProtocol: what the unit speaks instead ("PI18", "PI34").
+    std::string otherProtocol;
 };
 
 class ConnectionSearch {
@@ -55,13 +60,25 @@ public:
     // link state then keeps. Writes its result line, but nothing at all
     // while disconnected or when the frame could not be sent.
     bool CheckInverter(SearchLines lines = SearchLines::Written);
-    // COM1..COM29 through the map, stopping at the first that answers.
+    // COM1..COM29 through the map, stopping at the first where an inverter
+    // answers, whichever protocol it speaks.
     ConnectResult searchPorts(const PortMap& ports, SearchLines lines = SearchLines::Written);
     ConnectResult openConfigured(const PortMap& ports, int portNumber,
                                  SearchLines lines = SearchLines::Written);
 
 private:
-    bool tryPort(const PortMap& ports, int portNumber, SearchLines lines, ConnectResult& result);
+    // What the check of an open port found: Connected, NoInverter or
+    // OtherProtocol, with the protocol.
+    struct UnitCheck {
+        ConnectOutcome outcome = ConnectOutcome::NoInverter;
+        std::string otherProtocol;
+    };
+
+    UnitCheck checkUnit(SearchLines lines);
+    std::optional<std::string> askProtocol();
+    // The search's result when it ends at this port.
+    std::optional<ConnectResult> tryPort(const PortMap& ports, int portNumber, SearchLines lines,
+                                         ConnectResult& result);
     static void noteTrouble(ConnectResult& result, PortTrouble trouble, bool mapped);
     void write(const std::string& line, SearchLines lines);
 

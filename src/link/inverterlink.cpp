@@ -74,23 +74,57 @@ void InverterLink::countFailure(const InverterReply& reply) {
     }
 }
 
-InverterReply InverterLink::query(InverterCommand command, bool purgeFirst) {
-    InverterReply reply;
+void InverterLink::countFailure(InquiryOutcome outcome) {
+    switch (outcome) {
+        case InquiryOutcome::NotSent:
+            ++m_failures.notSent;
+            return;
+        case InquiryOutcome::Silent:
+            ++m_failures.noReply;
+            return;
+        case InquiryOutcome::Garbled:
+            ++m_failures.badReply;
+            return;
+        case InquiryOutcome::Answered:
+        case InquiryOutcome::Refused:
+        case InquiryOutcome::OtherFamily:
+            return;
+    }
+}
+
+void InverterLink::exchangeUnderLock(const std::function<void()>& exchange) {
     std::optional<LinkLoss> loss;
     std::function<void(const LinkLoss&)> listener;
     {
         std::lock_guard lock(m_port);
-        if (purgeFirst) {
-            m_comm.Purge();
-        }
-        reply = m_protocol.QueryInverter(command);
-        countFailure(reply);
+        exchange();
         loss = closeIfLost();
         listener = m_lossListener;
     }
     if (loss && listener) {
         listener(*loss);
     }
+}
+
+InverterReply InverterLink::query(InverterCommand command, bool purgeFirst) {
+    InverterReply reply;
+    exchangeUnderLock([&] {
+        if (purgeFirst) {
+            m_comm.Purge();
+        }
+        reply = m_protocol.QueryInverter(command);
+        countFailure(reply);
+    });
+    return reply;
+}
+
+InquiryReply InverterLink::inquire(std::string_view command) {
+    InquiryReply reply;
+    exchangeUnderLock([&] {
+        m_comm.Purge();
+        reply = m_protocol.Inquire(command);
+        countFailure(reply.outcome);
+    });
     return reply;
 }
 

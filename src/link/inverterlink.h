@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "link/inquiry.h"
 #include "link/inverterprotocol.h"
 #include "link/tcomm.h"
 #include "platform/prompts.h"
@@ -51,16 +54,28 @@ public:
     // exchange that meets a hang-up closes the port and tells the loss
     // listener, on the exchange's thread, once the lock is let go.
     InverterReply query(InverterCommand command, bool purgeFirst = false);
+    // Any query command ("QPIWS", "QPI", "QET"): the line purged first, the
+    // reply judged by its frame alone. A hang-up is handled as in query();
+    // a silence counts as no reply, a garbled frame as a bad one, a refusal
+    // as neither (units refuse what they do not know). Writes no line.
+    InquiryReply inquire(std::string_view command);
     void setLossListener(std::function<void(const LinkLoss&)> listener);
     const ExchangeFailures& failures() const { return m_failures; }
     // "Display all errors on log ": every failed exchange gets its line.
     // Safe on any thread.
     void setShowAllErrors(bool show) { m_showAllErrors = show; }
     bool showAllErrors() const { return m_showAllErrors; }
+    // The boxes of whoever owns the link, for what a connect finds on it;
+    // shown on the main thread, never under the lock.
+    Prompts& prompts() const { return m_prompts; }
 
 private:
     std::optional<LinkLoss> closeIfLost();
     void countFailure(const InverterReply& reply);
+    void countFailure(InquiryOutcome outcome);
+    // Runs one exchange under the lock, then tells the loss listener of a
+    // hang-up it met once the lock is let go.
+    void exchangeUnderLock(const std::function<void()>& exchange);
 
     Prompts& m_prompts;
     mutable std::mutex m_port;

@@ -127,4 +127,20 @@ InverterReply InverterProtocol::QueryInverter(InverterCommand command) {
     return reply;
 }
 
+InquiryReply InverterProtocol::Inquire(std::string_view command) {
+    if (!m_connected()) {
+        return {};
+    }
+    // A frame cut short would reach the unit as another command, or none.
+    const std::vector<uint8_t> frame = commandFrame(command);
+    const int size = static_cast<int>(frame.size());
+    if (m_comm.Write(frame.data(), size) != size) {
+        return {};
+    }
+    std::vector<uint8_t> buffer(static_cast<size_t>(kStreamBufferSize));
+    const int count = m_comm.ReadStream(buffer.data(), kStreamBufferSize);
+    buffer.resize(static_cast<size_t>(std::clamp(count, 0, kStreamBufferSize)));
+    return judgeInquiryReply(count, buffer);
+}
+
 }  // namespace brevanto

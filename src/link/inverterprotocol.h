@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/inquiry.h"
 #include "link/tcomm.h"
 #include "platform/eventsink.h"
 
@@ -49,6 +50,9 @@ public:
                      std::function<bool()> showAllErrors);
 
     InverterReply QueryInverter(InverterCommand command);
+    // Any query command, its reply read as the main values' is. It writes no
+    // line: whether a refusal or a silence is news is the asker's to say.
+    InquiryReply Inquire(std::string_view command);
 
 private:
     void reportError(std::string_view line);

@@ -32,6 +32,11 @@ std::string LinkState::inverterSerial() const {
     return m_inverterSerial;
 }
 
+std::optional<std::string> LinkState::protocolId() const {
+    std::lock_guard lock(m_mutex);
+    return m_protocolId;
+}
+
 void LinkState::setPhase(LinkPhase phase) {
     change([phase](Snapshot& s) { s.phase = phase; });
 }
@@ -56,6 +61,11 @@ void LinkState::setTestEnabled(bool enabled) {
 void LinkState::setInverterSerial(std::string serial) {
     std::lock_guard lock(m_mutex);
     m_inverterSerial = std::move(serial);
+}
+
+void LinkState::setProtocolId(std::optional<std::string> protocolId) {
+    std::lock_guard lock(m_mutex);
+    m_protocolId = std::move(protocolId);
 }
 
 void LinkState::change(const std::function<void(Snapshot&)>& edit) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/listeners.h"
@@ -48,6 +49,10 @@ public:
     std::string labelCaption() const;
     // What the inverter last answered to "QID": its serial number.
     std::string inverterSerial() const;
+    // The protocol the unit last met at a connect said it speaks ("PI30",
+    // "PI34"; "PI18" for one that answers in that family's frames), or
+    // nothing when it did not say (older units do not know "QPI").
+    std::optional<std::string> protocolId() const;
 
     void setPhase(LinkPhase phase);
     void setLabelCaption(std::string caption);
@@ -55,6 +60,7 @@ public:
     void setTestChecked(bool checked);
     void setTestEnabled(bool enabled);
     void setInverterSerial(std::string serial);
+    void setProtocolId(std::optional<std::string> protocolId);
 
     // Told after every change of what the window shows, outside the lock.
     // Main thread: every change that is told comes from there.
@@ -68,6 +74,7 @@ private:
     mutable std::mutex m_mutex;
     Snapshot m_state;
     std::string m_inverterSerial;
+    std::optional<std::string> m_protocolId;
     Listeners<> m_changes;
 };
 

@@ -54,7 +54,11 @@ std::string StripLeadingZeros(std::string_view text) {
     return std::string(text.substr(first));
 }
 
-ChargeFlags ReadChargeFlags(std::span<const uint8_t> reply) {
+namespace {
+
+// The device-status field (the 17th) of a reply, each byte as CharText
+// reads it; empty when the reply has fewer fields.
+std::string statusField(std::span<const uint8_t> reply) {
     if (reply.size() <= 1 + kCheckAndCrLength) {
         return {};
     }
@@ -77,10 +81,23 @@ ChargeFlags ReadChargeFlags(std::span<const uint8_t> reply) {
     for (size_t i = start; i < end; ++i) {
         status += CharText(payload[i]);
     }
+    return status;
+}
+
+}  // namespace
+
+ChargeFlags ReadChargeFlags(std::span<const uint8_t> reply) {
+    std::string status = statusField(reply);
     // Right-aligned: the last character is always line charging.
     status.insert(0, status.size() < 3 ? 3 - status.size() : 0, '0');
     const std::string_view last3 = std::string_view(status).substr(status.size() - 3);
     return {flagValue(last3[0]), flagValue(last3[1]), flagValue(last3[2])};
+}
+
+bool ReadConfigurationChanged(std::span<const uint8_t> reply) {
+    // Eight bits, b7 first: b6 is the second of a full field.
+    const std::string status = statusField(reply);
+    return status.size() == 8 && status[1] == '1';
 }
 
 }  // namespace brevanto

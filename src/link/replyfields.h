@@ -53,4 +53,9 @@ struct ChargeFlags {
 // or a shorter field, gives 0 for what is missing.
 ChargeFlags ReadChargeFlags(std::span<const uint8_t> reply);
 
+// The unit's "configuration changed" bit (b6 of the device-status field):
+// a setting was changed, at its own panel too. False when the field is not
+// eight characters long.
+bool ReadConfigurationChanged(std::span<const uint8_t> reply);
+
 }  // namespace brevanto

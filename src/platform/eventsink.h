@@ -12,10 +12,15 @@ namespace brevanto {
 // journal keeps them and nothing reacts.
 enum class EventKind {
     Plain,
-    ModeSwitch,    // between line and battery
-    LineFault,     // the line is down
-    LineRestored,  // and back
-    Connection,    // a connect's outcome, a lost link, the reconnects
+    ModeSwitch,            // between line and battery
+    LineFault,             // the line is down
+    LineRestored,          // and back
+    Connection,            // a connect's outcome, a lost link, the reconnects
+    InverterFault,         // a fault bit of the unit came on
+    InverterWarning,       // a warning bit came on
+    InverterProblemEnded,  // a warning or fault went off
+    InverterSetting,       // a setting of the unit changed between two reads
+    InverterSilent,  // the inverter has not answered for the owner's minutes; and answers again
 };
 
 // How much a line matters to whoever reads the journal from the outside

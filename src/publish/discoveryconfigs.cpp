@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "acquisition/readingkeys.h"
+#include "publish/invertermessage.h"
 #include "publish/statewords.h"
 
 namespace brevanto {
@@ -56,6 +57,27 @@ constexpr std::array<SensorLook, kComputedValueCount> kComputedLooks = {{
 constexpr SensorLook kChargerBatteryLook = {"Charger battery voltage", "V", "voltage",
                                             "measurement"};
 
+// The second PV string, where the unit has one.
+const std::array<std::pair<const char*, SensorLook>, 3> kSecondPvLooks = {{
+    {kPv2VoltageKey, {"PV2 input voltage", "V", "voltage", "measurement"}},
+    {kPv2CurrentKey, {"PV2 input current", "A", "current", "measurement"}},
+    {kPv2PowerKey, {"PV2 input power", "W", "power", "measurement"}},
+}};
+
+// The unit's own counters, beside the program's energies.
+SensorLook counterLook(const std::string& key) {
+    if (key == "pv_energy_today") {
+        return {"Unit PV energy today", "kWh", "energy", "total_increasing"};
+    }
+    if (key == "pv_energy_total") {
+        return {"Unit PV energy total", "kWh", "energy", "total_increasing"};
+    }
+    if (key == "load_energy_today") {
+        return {"Unit load energy today", "kWh", "energy", "total_increasing"};
+    }
+    return {"Unit load energy total", "kWh", "energy", "total_increasing"};
+}
+
 // A text whose words come from a fixed list.
 struct TextSensor {
     const char* key;
@@ -96,9 +118,10 @@ json choices(std::span<const char* const> words) {
 }
 
 json deviceOf(const MqttTopics& topics, const DiscoveryDetails& details) {
+    const std::string& model = details.inverter.model;
     json device = {{"identifiers", json::array({"brevanto_" + topics.id})},
                    {"name", "Inverter " + topics.id},
-                   {"model", "PIP 4048MS"}};
+                   {"model", model.empty() ? "PIP 4048MS" : model}};
     if (!details.firmware.empty()) {
         device["sw_version"] = details.firmware;
     }
@@ -162,6 +185,54 @@ public:
         return message("binary_sensor", kLinePresentKey, config);
     }
 
+    // A problem the unit reports: on while its bit is, and known only while
+    // the link delivers.
+    TopicMessage problem(const InverterShape::Entity& problem) const {
+        const std::string key = "problem_" + problem.key;
+        json config = entity("binary_sensor", key, problem.name);
+        config["state_topic"] = m_topics.inverter();
+        config["value_template"] = std::string("{{ 'ON' if value_json.") + kWarningBitsKey + "." +
+                                   problem.key + " else 'OFF' }}";
+        config["device_class"] = "problem";
+        config["availability"].push_back({{"topic", m_topics.linkStatus()}});
+        return message("binary_sensor", key, config);
+    }
+
+    // The problems that are on, by name, or "None".
+    TopicMessage problemText() const {
+        json config = entity("sensor", kProblemTextKey, "Problems");
+        config["state_topic"] = m_topics.inverter();
+        config["value_template"] = std::string("{{ value_json.") + kProblemTextKey + " }}";
+        config["availability"].push_back({{"topic", m_topics.linkStatus()}});
+        return message("sensor", kProblemTextKey, config);
+    }
+
+    // A setting as the unit last said it: kept while the program runs.
+    TopicMessage setting(const InverterShape::Entity& setting) const {
+        const std::string key = "setting_" + setting.key;
+        json config = entity("sensor", key, setting.name);
+        config["state_topic"] = m_topics.inverter();
+        config["value_template"] =
+            std::string("{{ value_json.") + kSettingsKey + "." + setting.key + " }}";
+        if (!setting.unit.empty()) {
+            config["unit_of_measurement"] = setting.unit;
+        }
+        config["entity_category"] = "diagnostic";
+        return message("sensor", key, config);
+    }
+
+    // One of the unit's own energy counters, in kWh.
+    TopicMessage counter(const std::string& key, const SensorLook& look) const {
+        const std::string id = "unit_" + key;
+        json config = entity("sensor", id, look.name);
+        config["state_topic"] = m_topics.inverter();
+        config["value_template"] = std::string("{{ value_json.") + kCountersKey + "." + key + " }}";
+        config["unit_of_measurement"] = look.unit;
+        config["device_class"] = look.deviceClass;
+        config["state_class"] = look.stateClass;
+        return message("sensor", id, config);
+    }
+
     // Whether the link delivers, which tells why the readings are away.
     TopicMessage link() const {
         json config = entity("sensor", kLinkKey, "Link");
@@ -202,7 +273,52 @@ std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,
     }
     configs.push_back(make.link());
     configs.push_back(make.line());
+    const InverterShape& inverter = details.inverter;
+    if (inverter.secondPv) {
+        for (const auto& [key, look] : kSecondPvLooks) {
+            configs.push_back(make.sensor(key, look));
+        }
+    }
+    if (!inverter.problems.empty()) {
+        configs.push_back(make.problemText());
+    }
+    for (const InverterShape::Entity& problem : inverter.problems) {
+        configs.push_back(make.problem(problem));
+    }
+    for (const InverterShape::Entity& setting : inverter.settings) {
+        configs.push_back(make.setting(setting));
+    }
+    for (const std::string& key : inverter.counters) {
+        configs.push_back(make.counter(key, counterLook(key)));
+    }
     return configs;
+}
+
+InverterShape shapeOf(const InverterFacts& facts) {
+    InverterShape shape;
+    shape.model = facts.model;
+    if (facts.warnings) {
+        for (const InverterProblem& problem : facts.warnings->reported) {
+            shape.problems.push_back({problem.key, problem.name});
+        }
+    }
+    for (const InverterSetting& setting : facts.allSettings()) {
+        const bool quantity = isQuantity(setting);
+        shape.settings.push_back({setting.key, setting.label, quantity ? setting.unit : ""});
+    }
+    shape.secondPv = facts.secondPv.has_value();
+    const InverterCounters& counters = facts.counters;
+    const std::pair<const char*, bool> known[] = {
+        {"pv_energy_today", counters.pvToday.has_value()},
+        {"pv_energy_total", counters.pvTotal.has_value()},
+        {"load_energy_today", counters.loadToday.has_value()},
+        {"load_energy_total", counters.loadTotal.has_value()}};
+    for (const auto& [key, answered] : known) {
+        if (answered) {
+            shape.counters.push_back(key);
+        }
+    }
+    return shape;
 }
 
 std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,

@@ -8,9 +8,31 @@
 #include <string_view>
 #include <vector>
 
+#include "acquisition/inverterfacts.h"
 #include "publish/mqtttopics.h"
 
 namespace brevanto {
+
+// What the unit has shown it knows, which decides its entities beyond the
+// readings: a problem sensor for each bit its warning word carries, a
+// diagnostic sensor for each setting, the second PV string, its counters.
+struct InverterShape {
+    struct Entity {
+        std::string key;
+        std::string name;
+        std::string unit{};  // a setting's, when it is a quantity
+        bool operator==(const Entity&) const = default;
+    };
+    std::string model;
+    std::vector<Entity> problems;
+    std::vector<Entity> settings;
+    bool secondPv = false;
+    std::vector<std::string> counters;  // the keys the unit answers
+
+    bool operator==(const InverterShape&) const = default;
+};
+
+InverterShape shapeOf(const InverterFacts& facts);
 
 struct TopicMessage {
     std::string topic;
@@ -25,6 +47,7 @@ struct DiscoveryDetails {
     std::string firmware{};
     // How long a reading is shown when no newer one has come.
     std::chrono::seconds expireAfter{30};
+    InverterShape inverter{};
 };
 
 // One retained config per sensor, one binary sensor for the line, and the

@@ -12,6 +12,16 @@ const char* publishedEventName(EventKind kind) {
             return "line_restored";
         case EventKind::Connection:
             return "connection";
+        case EventKind::InverterFault:
+            return "fault";
+        case EventKind::InverterWarning:
+            return "warning";
+        case EventKind::InverterProblemEnded:
+            return "problem_ended";
+        case EventKind::InverterSetting:
+            return "setting_changed";
+        case EventKind::InverterSilent:
+            return "inverter_silent";
         case EventKind::Plain:
             break;
     }

@@ -10,6 +10,7 @@ MqttFeed::MqttFeed(const Services& services, EventLog& journal, Acquisition& acq
                    DurableEnergies durableEnergies)
     : m_services(services),
       m_linkState(linkState),
+      m_knowledge(acquisition.knowledge()),
       m_durableEnergies(std::move(durableEnergies)),
       m_publisher(
           [this](const std::string& line) {
@@ -22,7 +23,14 @@ MqttFeed::MqttFeed(const Services& services, EventLog& journal, Acquisition& acq
                                    [this](EventKind kind, std::string_view line) {
                                        m_publisher.publishEvent(publishedEventName(kind), line);
                                    })),
-      m_link(linkState.addChangeListener([this] { followLink(); })) {}
+      m_link(linkState.addChangeListener([this] { followLink(); })),
+      m_facts(m_knowledge.addChangeListener([this] { publishFacts(); })) {}
+
+void MqttFeed::publishFacts() {
+    if (m_publishing) {
+        m_publisher.publishInverter(m_knowledge.facts());
+    }
+}
 
 // A section that cannot be used is said once, not at every apply.
 void MqttFeed::configure(const TDati& settings) {
@@ -38,6 +46,7 @@ void MqttFeed::configure(const TDati& settings) {
         m_publisher.publishLinkStatus(false);
     }
     m_publisher.configure(std::move(mqtt.settings));
+    publishFacts();
 }
 
 // A cycle that read nothing new repeats the last good reading: sent again,
@@ -49,8 +58,10 @@ void MqttFeed::publishReading(const Reading& reading) {
     m_lastReadAt = reading.readAt;
     const ComputedValues energies =
         m_durableEnergies ? m_durableEnergies(reading.computed) : reading.computed;
-    m_publisher.publishState(publishedState(
-        reading, energies, inverterTopicId(m_linkState.inverterSerial(), m_linkState.testMode())));
+    PublishedState state = publishedState(
+        reading, energies, inverterTopicId(m_linkState.inverterSerial(), m_linkState.testMode()));
+    withFacts(state, m_knowledge.facts());
+    m_publisher.publishState(std::move(state));
     m_publisher.publishLinkStatus(reading.link == LinkPhase::Running);
 }
 

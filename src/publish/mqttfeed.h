@@ -44,9 +44,11 @@ public:
 private:
     void publishReading(const Reading& reading);
     void followLink();
+    void publishFacts();
 
     const Services& m_services;
     const LinkState& m_linkState;
+    const InverterKnowledge& m_knowledge;
     DurableEnergies m_durableEnergies;
     MqttPublisher m_publisher;
     bool m_publishing = false;
@@ -57,6 +59,7 @@ private:
     Subscription m_readings;
     Subscription m_events;
     Subscription m_link;
+    Subscription m_facts;
 };
 
 }  // namespace brevanto

@@ -14,6 +14,8 @@ namespace brevanto {
 // with a number), "mode", "battery", "load", "line_present", "link" and,
 // once a reading was good, "read_at".
 std::string stateMessage(const PublishedState& state);
+// With what the unit said of itself under "inverter": "/api/state".
+std::string stateMessage(const PublishedState& state, const InverterFacts& facts);
 
 // {"kind": ..., "text": ...}: the journal's line without its time stamp.
 std::string eventMessage(std::string_view kind, std::string_view text);

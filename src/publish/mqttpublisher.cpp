@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/faultreport.h"
+#include "publish/invertermessage.h"
 #include "publish/mqttpayloads.h"
 #include "publish/mqtttopics.h"
 #include "publish/statewords.h"
@@ -79,6 +80,7 @@ struct MqttPublisher::Session : mqtt::iaction_listener {
     const int generation;
     mqtt::async_client client;
     std::optional<PublishedState> lastSent;
+    std::optional<InverterFacts> lastInverter;
 };
 
 MqttPublisher::MqttPublisher(Report report, std::string programVersion)
@@ -123,6 +125,17 @@ void MqttPublisher::publishLinkStatus(bool online) {
         m_linkChanged = true;
         m_wake.notify_one();
     }
+}
+
+void MqttPublisher::publishInverter(InverterFacts facts) {
+    InverterShape shape = shapeOf(facts);
+    std::lock_guard lock(m_mutex);
+    if (shape != m_shape) {
+        m_shape = std::move(shape);
+        m_announce = true;
+    }
+    m_pendingInverter = std::move(facts);
+    m_wake.notify_one();
 }
 
 void MqttPublisher::publishEvent(std::string_view kind, std::string_view text) {
@@ -171,7 +184,8 @@ void MqttPublisher::run() {
     const auto due = [this] {
         return m_stopping || m_reconfigure || retryDue() ||
                (m_connected && (m_announce || m_linkChanged || m_pendingState.has_value() ||
-                                !m_pendingEvents.empty() || !m_leftConfigs.empty()));
+                                m_pendingInverter.has_value() || !m_pendingEvents.empty() ||
+                                !m_leftConfigs.empty()));
     };
     for (;;) {
         // A failure sets the time to try again while this waits.
@@ -226,6 +240,8 @@ void MqttPublisher::run() {
                 out.linkOnline = m_linkOnline;
             }
             out.firmware = m_firmware;
+            out.shape = m_shape;
+            out.inverter = std::exchange(m_pendingInverter, std::nullopt);
             out.leftConfigs = std::exchange(m_leftConfigs, {});
             lock.unlock();
             sendNow(out);
@@ -308,7 +324,7 @@ void MqttPublisher::sendNow(const Outgoing& out) {
         sendLinkStatus(false);
     }
     if (out.announce) {
-        announce(out.firmware);
+        announce(out.firmware, out.shape);
     }
     for (const std::string& topic : out.leftConfigs) {
         try {
@@ -316,6 +332,14 @@ void MqttPublisher::sendNow(const Outgoing& out) {
         } catch (const mqtt::exception&) {
             // Lost meanwhile: the next return finds it again.
         }
+    }
+    // The facts change far less often than they are handed over: only what
+    // differs from the last sent goes, and everything again on a return.
+    const std::optional<InverterFacts>& lastInverter = m_session->lastInverter;
+    if (out.inverter && (out.announce || out.inverter != lastInverter)) {
+        sendInverter(*out.inverter);
+    } else if (out.announce && lastInverter) {
+        sendInverter(*lastInverter);
     }
     if (out.state) {
         send(*out.state);
@@ -337,15 +361,15 @@ void MqttPublisher::sendNow(const Outgoing& out) {
 
 // Every message of a return, in its order: the status, Home Assistant's
 // birth subscription, the configs of before taken back, the configs.
-void MqttPublisher::announce(const std::string& firmware) {
+void MqttPublisher::announce(const std::string& firmware, const InverterShape& shape) {
     Session& session = *m_session;
     try {
         session.client.publish(session.topics.status(), "online", 6, kQos, true);
         std::vector<TopicMessage> configs;
         if (session.settings.discovery) {
             session.client.subscribe(session.topics.homeAssistantStatus(), kQos);
-            configs = discoveryConfigs(session.topics,
-                                       {m_programVersion, firmware, session.settings.expireAfter});
+            configs = discoveryConfigs(
+                session.topics, {m_programVersion, firmware, session.settings.expireAfter, shape});
         }
         withdrawConfigsBesides(configs);
         if (!session.settings.discovery) {
@@ -400,6 +424,18 @@ void MqttPublisher::send(const PublishedState& state) {
     } catch (const mqtt::exception&) {
         // Lost meanwhile: the state goes when the broker is back.
         session.lastSent = state;
+    }
+}
+
+void MqttPublisher::sendInverter(const InverterFacts& facts) {
+    Session& session = *m_session;
+    const std::string payload = inverterMessage(facts);
+    session.lastInverter = facts;
+    try {
+        session.client.publish(session.topics.inverter(), payload.data(), payload.size(), kQos,
+                               true);
+    } catch (const mqtt::exception&) {
+        // Lost meanwhile: the next return sends it again.
     }
 }
 

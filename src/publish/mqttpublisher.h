@@ -66,6 +66,9 @@ public:
     // handed over before it, so that nothing older shows as live; "offline"
     // goes before anything else still waiting. It is "offline" until told.
     void publishLinkStatus(bool online);
+    // What the unit says of itself, sent retained when it differs from what
+    // went last. Entities it brings or takes away announce the device again.
+    void publishInverter(InverterFacts facts);
     // Safe on any thread.
     void publishEvent(std::string_view kind, std::string_view text);
     // Says "offline", then disconnects, waiting a second at most. Runs once.
@@ -87,6 +90,8 @@ private:
         // The link's status, when it changed or the broker came back.
         std::optional<bool> linkOnline;
         std::string firmware;
+        InverterShape shape;
+        std::optional<InverterFacts> inverter;
         // Configs an earlier run left retained, to be taken back.
         std::vector<std::string> leftConfigs;
     };
@@ -104,11 +109,12 @@ private:
     // Whether the wait after a failure or a loss is over; under the lock.
     bool retryDue() const;
     void sendNow(const Outgoing& out);
-    void announce(const std::string& firmware);
+    void announce(const std::string& firmware, const InverterShape& shape);
     // Empties on the configs of before that `configs` do not replace.
     void withdrawConfigsBesides(const std::vector<TopicMessage>& configs);
     void send(const PublishedState& state);
     void sendLinkStatus(bool online);
+    void sendInverter(const InverterFacts& facts);
 
     // Paho's callbacks, on its threads, for the session `generation`.
     void onConnected(int generation, const std::string& uri);
@@ -136,6 +142,8 @@ private:
     bool m_linkOnline = false;
     bool m_linkChanged = false;
     std::string m_firmware;
+    InverterShape m_shape;
+    std::optional<InverterFacts> m_pendingInverter;
     // What the broker said, for the session `m_generation`.
     int m_generation = 0;
     bool m_connected = false;

@@ -22,6 +22,9 @@ struct MqttTopics {
     std::string linkStatus() const { return base + "/" + id + "/link_status"; }
     std::string state() const { return base + "/" + id + "/state"; }
     std::string event() const { return base + "/" + id + "/event"; }
+    // What the unit says of itself (its problems, settings, counters):
+    // retained, sent when it changes.
+    std::string inverter() const { return base + "/" + id + "/inverter"; }
     // component is "sensor" or "binary_sensor".
     std::string discovery(std::string_view component, std::string_view key) const {
         return discoveryPrefix + "/" + std::string(component) + "/" + id + "/" + std::string(key) +

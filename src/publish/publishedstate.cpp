@@ -17,7 +17,7 @@ PublishedState publishedState(const Reading& reading, const ComputedValues& ener
     published.SolarPower = reading.computed.SolarPower;
     const auto computed = computedAsShown(published);
     std::copy(computed.begin(), computed.end(), state.computed.begin());
-    state.mode = reading.mode;
+    state.mode = publishedMode(reading.mode);
     state.battery = reading.batteryState;
     state.load = reading.energySource;
     state.linePresent = reading.linePresent;
@@ -26,6 +26,17 @@ PublishedState publishedState(const Reading& reading, const ComputedValues& ener
         state.readAt = iso8601DateTime(*reading.readAt);
     }
     return state;
+}
+
+// A letter the program does not know shows as "Unknown (X)" in the window;
+// subscribers take the mode from a fixed list of words.
+std::string publishedMode(const std::string& mode) {
+    return mode.starts_with(std::string(kUnknown) + " (") ? kUnknown : mode;
+}
+
+void withFacts(PublishedState& state, const InverterFacts& facts) {
+    state.firmware = facts.firmware;
+    state.secondPv = facts.secondPv;
 }
 
 std::string inverterTopicId(std::string_view serial, bool testMode) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "acquisition/inverterfacts.h"
 #include "acquisition/reading.h"
 #include "link/linkstate.h"
 
@@ -19,11 +20,13 @@ struct PublishedState {
     // The inverter's serial number as a topic level; empty while unknown.
     std::string inverterId;
     // The inverter's firmware version, which its device in Home Assistant
-    // shows; empty while unknown (the link does not ask for it yet).
+    // shows; empty while unknown.
     std::string firmware;
     // Empty until a reading has shown a number there.
     std::array<std::optional<double>, kBasicVariableCount> readings{};
     std::optional<double> chargerBatteryVoltage;
+    // The second PV string, on units that have one.
+    std::optional<SecondPvString> secondPv;
     std::array<std::optional<double>, kComputedValueCount> computed{};
     std::string mode;
     std::string battery;
@@ -46,6 +49,12 @@ PublishedState publishedState(const Reading& reading, const ComputedValues& ener
 inline PublishedState publishedState(const Reading& reading, std::string inverterId) {
     return publishedState(reading, reading.computed, std::move(inverterId));
 }
+
+// The mode as subscribers are given it: one of a fixed list of words.
+std::string publishedMode(const std::string& mode);
+
+// The firmware and the second PV string from what the unit said of itself.
+void withFacts(PublishedState& state, const InverterFacts& facts);
 
 // "test" in test mode; else the serial number with anything a topic level
 // may not hold ('/', '+', '#', blanks, controls) made '_'.

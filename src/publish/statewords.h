@@ -18,10 +18,11 @@ inline constexpr const char* kLinePresentKey = "line_present";
 inline constexpr const char* kLinkKey = "link";
 inline constexpr const char* kReadAtKey = "read_at";
 
-// modeName's words, and the test mode's.
-inline constexpr std::array<const char*, 8> kModeWords = {kLineMode,  kBatteryMode, "Power ON",
-                                                          "Stand By", "Fault",      "Power Saving",
-                                                          kUnknown,   "Test Mode"};
+// modeName's words, and the test mode's; a letter it does not know is
+// published as "Unknown".
+inline constexpr std::array<const char*, 12> kModeWords = {
+    kLineMode,  kBatteryMode,           "Power ON", "Stand By", "Fault",  "Power Saving",
+    "Shutdown", "Charging, output off", "Eco",      "Bypass",   kUnknown, "Test Mode"};
 
 // From the charge flags, or "Discharging"; and the test mode's.
 inline constexpr std::array<const char*, 7> kBatteryWords = {

@@ -15,7 +15,12 @@
 #include "runtime/hubtimers.h"
 #include "ui/elidedcaptions.h"
 #include "ui/eventlistmodel.h"
+#include "ui/inverterfacttexts.h"
+#include "ui/inverterwindow.h"
+#include "ui/problemnotices.h"
+#include "ui/problemstrip.h"
 #include "ui/programicon.h"
+#include "ui/tlistenergy.h"
 #include "ui/tsetting.h"
 #include "ui_tform1.h"
 
@@ -42,6 +47,7 @@ TForm1::TForm1(Hub& hub, QueuedInvoker& mainThread, Prompts& prompts,
       m_trayAvailable(std::move(trayAvailable)) {
     m_ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_centralHeight = centralWidget()->minimumHeight();
     setWindowIcon(programIcon());
     setWindowTitle(text(windowCaption()));
     m_basicPanels = {m_ui->Label4,  m_ui->Label5,  m_ui->Panel6,  m_ui->Panel25, m_ui->Panel7,
@@ -75,6 +81,11 @@ TForm1::TForm1(Hub& hub, QueuedInvoker& mainThread, Prompts& prompts,
         panel->setAttribute(Qt::WA_OpaquePaintEvent);
     }
     setUpTray();
+    addToolBar(Qt::TopToolBarArea,
+               new ProblemStrip(m_hub.acquisition().knowledge(), m_hub.linkState(), this));
+    m_problemNotices = std::make_unique<ProblemNotices>(
+        m_hub.eventLog(), m_mainThread,
+        [this](const ProblemNotice& notice) { tellInTray(notice); });
 
     m_eventModel = std::make_unique<EventListModel>(m_hub.eventList(), m_mainThread);
     m_ui->Memo1->setModel(m_eventModel.get());
@@ -84,6 +95,7 @@ TForm1::TForm1(Hub& hub, QueuedInvoker& mainThread, Prompts& prompts,
     showLinkState();
     m_ui->Panel3->setText(text(m_hub.display().clockText()));
     showDisplay(m_hub.display().texts());
+    showSecondPv();
     bindTimers();
     connectCommands();
 
@@ -112,6 +124,8 @@ void TForm1::subscribe() {
         const QSignalBlocker quiet(m_ui->ReqByWeb);
         m_ui->ReqByWeb->setChecked(checked);
     }));
+    m_subscriptions.push_back(
+        m_hub.acquisition().knowledge().addChangeListener([this] { showSecondPv(); }));
 }
 
 void TForm1::connectCommands() {
@@ -133,6 +147,7 @@ void TForm1::connectCommands() {
     connect(m_ui->ComputedVariables, &QAction::triggered, this,
             [this] { bringUp(m_computedVariables); });
     connect(m_ui->Energy, &QAction::triggered, this, [this] { bringUp(m_energy); });
+    connect(m_ui->Inverter, &QAction::triggered, this, [this] { bringUp(&inverterWindow()); });
     connect(m_ui->Settings, &QAction::triggered, this, [this] { toggle(m_settings); });
     for (QAction* action : {m_ui->About, m_ui->BasicVariables, m_ui->Energy,
                             m_ui->ComputedVariables, m_ui->Settings, m_ui->Graphics}) {
@@ -182,6 +197,10 @@ void TForm1::setLogViewers(QWidget* basicVariables, QWidget* computedVariables, 
     m_ui->BasicVariables->setEnabled(basicVariables != nullptr);
     m_ui->ComputedVariables->setEnabled(computedVariables != nullptr);
     m_ui->Energy->setEnabled(energy != nullptr);
+    // The unit's own counters beside the program's own, where it has them.
+    if (auto* listEnergy = qobject_cast<TListEnergy*>(energy)) {
+        listEnergy->followUnitCounters(m_hub.acquisition().knowledge(), m_hub.display());
+    }
 }
 
 void TForm1::setSettingsDialog(TSetting* settings) {
@@ -192,6 +211,14 @@ void TForm1::setSettingsDialog(TSetting* settings) {
 void TForm1::setGraphics(QWidget* graphics) {
     m_graphics = graphics;
     m_ui->Graphics->setEnabled(graphics != nullptr);
+}
+
+InverterWindow& TForm1::inverterWindow() {
+    if (!m_inverterWindow) {
+        m_inverterWindow =
+            std::make_unique<InverterWindow>(m_hub.acquisition().knowledge(), m_hub.linkState());
+    }
+    return *m_inverterWindow;
 }
 
 void TForm1::toggle(QWidget* window) {
@@ -233,6 +260,17 @@ void TForm1::checkTrayStillThere() {
     if (!isVisible() && !m_trayAvailable()) {
         restoreFromTray();
     }
+}
+
+// A shown window has the strip; the tray speaks only while the window waits
+// there, where nothing else would be seen.
+void TForm1::tellInTray(const ProblemNotice& notice) {
+    if (!m_tray->isVisible()) {
+        return;
+    }
+    m_tray->showMessage(
+        notice.fault ? QStringLiteral("Inverter fault") : QStringLiteral("Inverter warning"),
+        text(notice.line), notice.fault ? QSystemTrayIcon::Critical : QSystemTrayIcon::Warning);
 }
 
 void TForm1::reallyClose() {
@@ -333,6 +371,27 @@ void TForm1::showLabels(const DisplayLabels& labels) {
     if (!labels.computedGroup.empty()) {
         m_ui->GroupBox2->setTitle(text(labels.computedGroup));
     }
+}
+
+// The second PV string's group is there only on units that have one. The
+// window grows by what it takes, so the event pane and every panel keep
+// their size and place.
+void TForm1::showSecondPv() {
+    const std::optional<SecondPvString>& pv = m_hub.acquisition().knowledge().facts().secondPv;
+    QGroupBox* group = m_ui->GroupBoxPv2;
+    if (group->isHidden() == pv.has_value()) {
+        group->setVisible(pv.has_value());
+        group->ensurePolished();
+        const int extra = pv ? group->sizeHint().height() + m_ui->readingsColumn->spacing() : 0;
+        centralWidget()->setFixedHeight(m_centralHeight + extra);
+    }
+    if (!pv) {
+        return;
+    }
+    const SecondPvTexts texts = secondPvTexts(*pv);
+    m_ui->PanelPv2Voltage->setText(text(texts.voltage));
+    m_ui->PanelPv2Current->setText(text(texts.current));
+    m_ui->PanelPv2Power->setText(text(texts.power));
 }
 
 }  // namespace brevanto

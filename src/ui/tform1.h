@@ -27,6 +27,9 @@ namespace brevanto {
 
 class ElidedCaptions;
 class EventListModel;
+class InverterWindow;
+class ProblemNotices;
+struct ProblemNotice;
 class TimerBinding;
 class TSetting;
 
@@ -61,6 +64,8 @@ public:
     // without an icon never happens.
     void checkTrayStillThere();
     QSystemTrayIcon& trayIcon() { return *m_tray; }
+    // "View" > "Inverter": made at its first show.
+    InverterWindow& inverterWindow();
     QMenu& trayMenu() { return *m_trayMenu; }
 
     // The end of the session or a signal: closes as "Close" answered Yes,
@@ -75,6 +80,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The problem strip comes and goes with the unit's problems: the window
+    // offers no menu to switch bars on and off.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     void subscribe();
@@ -85,6 +93,8 @@ private:
     void showLinkColour(const char* state);
     void showDisplay(const DisplayTexts& texts);
     void showLabels(const DisplayLabels& labels);
+    void showSecondPv();
+    void tellInTray(const ProblemNotice& notice);
     void reallyClose();
     static void toggle(QWidget* window);
     static void bringUp(QWidget* window);
@@ -101,12 +111,16 @@ private:
     Prompts& m_prompts;
     std::function<bool()> m_trayAvailable;
     QTimer* m_trayWatch = nullptr;
+    // The height the form gives the client area on units with one PV string.
+    int m_centralHeight = 0;
     QPointer<QWidget> m_aboutBox;
     QPointer<QWidget> m_basicVariables;
     QPointer<QWidget> m_computedVariables;
     QPointer<QWidget> m_energy;
     QPointer<QWidget> m_graphics;
     QPointer<TSetting> m_settings;
+    std::unique_ptr<InverterWindow> m_inverterWindow;
+    std::unique_ptr<ProblemNotices> m_problemNotices;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
     CoalescedPost m_linkRefresh{m_mainThread, [this] { showLinkState(); }};

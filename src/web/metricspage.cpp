@@ -50,8 +50,57 @@ void addQuantities(prometheus::Registry& registry, const RecentReading& reading)
     }
 }
 
+// One series for each problem the unit reports, so an alert can wait for
+// any of them by name.
+void addProblems(prometheus::Registry& registry, const RecentReading& reading) {
+    for (const auto& [key, on] : reading.problems) {
+        setGauge(registry, "brevanto_inverter_warning",
+                 "1 while the inverter reports this warning or fault", on ? 1 : 0, {{"name", key}});
+    }
+    if (!reading.problems.empty()) {
+        setGauge(registry, "brevanto_inverter_faults", "Faults the inverter reports now",
+                 reading.activeFaults);
+    }
+}
+
+void addSecondPv(prometheus::Registry& registry, const SecondPvString& pv) {
+    setGauge(registry, "brevanto_pv2_input_voltage_volts", "Second PV string's voltage",
+             pv.voltage);
+    setGauge(registry, "brevanto_pv2_input_current_amperes", "Second PV string's current",
+             pv.current);
+    setGauge(registry, "brevanto_pv2_input_power_watts", "Second PV string's power", pv.power);
+}
+
+// The unit's own books, beside the program's: it counts in Wh.
+void addUnitCounters(prometheus::Registry& registry, const UnitCounters& counters) {
+    constexpr double joulesPerWh = kJoulesPerKwh / 1000;
+    if (counters.pvTotalWh) {
+        setCounter(registry, "brevanto_inverter_pv_energy_joules_total",
+                   "PV energy as the inverter counts it, in all",
+                   *counters.pvTotalWh * joulesPerWh);
+    }
+    if (counters.pvTodayWh) {
+        setGauge(registry, "brevanto_inverter_pv_energy_today_joules",
+                 "PV energy as the inverter counts it, today", *counters.pvTodayWh * joulesPerWh);
+    }
+    if (counters.loadTotalWh) {
+        setCounter(registry, "brevanto_inverter_load_energy_joules_total",
+                   "Load energy as the inverter counts it, in all",
+                   *counters.loadTotalWh * joulesPerWh);
+    }
+    if (counters.loadTodayWh) {
+        setGauge(registry, "brevanto_inverter_load_energy_today_joules",
+                 "Load energy as the inverter counts it, today",
+                 *counters.loadTodayWh * joulesPerWh);
+    }
+}
+
 void addReading(prometheus::Registry& registry, const RecentReading& reading) {
     addQuantities(registry, reading);
+    addProblems(registry, reading);
+    if (reading.secondPv) {
+        addSecondPv(registry, *reading.secondPv);
+    }
     setGauge(registry, "brevanto_solar_power_watts",
              "Power the solar charger puts into the battery", reading.solarPowerWatts);
     setGauge(registry, "brevanto_solar_energy_today_joules",
@@ -79,9 +128,15 @@ void addIdentity(prometheus::Registry& registry, const MetricsValues& values) {
     setGauge(registry, "brevanto_build_info", "Always 1: the program's version as a label", 1,
              {{"version", values.programVersion}});
     if (!values.inverterSerial.empty()) {
+        prometheus::Labels labels{{"serial", values.inverterSerial}};
+        if (!values.inverterFirmware.empty()) {
+            labels["firmware"] = values.inverterFirmware;
+        }
+        if (!values.inverterModel.empty()) {
+            labels["model"] = values.inverterModel;
+        }
         setGauge(registry, "brevanto_inverter_info",
-                 "Always 1: the inverter's serial number as a label", 1,
-                 {{"serial", values.inverterSerial}});
+                 "Always 1: the inverter's serial number, firmware and model as labels", 1, labels);
     }
     if (values.lastReadingUnixSeconds) {
         setGauge(registry, "brevanto_last_reading_timestamp_seconds",
@@ -117,6 +172,7 @@ std::string renderMetrics(const MetricsValues& values) {
     if (values.totals) {
         addTotals(registry, *values.totals);
     }
+    addUnitCounters(registry, values.unitCounters);
     addIdentity(registry, values);
     addLink(registry, values);
 

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "acquisition/basicvariables.h"
+#include "acquisition/inverteridentity.h"
 
 namespace brevanto {
 
@@ -26,6 +29,20 @@ struct RecentReading {
     double solarEnergyTodayKwh = 0;
     double lineActiveEnergyTodayKwh = 0;
     double lineApparentEnergyTodayKvah = 0;
+    // Each problem the unit's warning word carries, by key, and whether it
+    // is on; the number of faults on. Empty before the unit said.
+    std::vector<std::pair<std::string, bool>> problems;
+    int activeFaults = 0;
+    // The second PV string, on units that have one.
+    std::optional<SecondPvString> secondPv;
+};
+
+// The unit's own energy counters, in Wh, where it answers them.
+struct UnitCounters {
+    std::optional<double> pvTotalWh;
+    std::optional<double> pvTodayWh;
+    std::optional<double> loadTotalWh;
+    std::optional<double> loadTodayWh;
 };
 
 struct RunningTotals {
@@ -43,6 +60,9 @@ struct MetricsValues {
     std::string programVersion;
     // Empty until the inverter has told it.
     std::string inverterSerial;
+    std::string inverterFirmware;
+    std::string inverterModel;
+    UnitCounters unitCounters;
     bool connected = false;
     std::uint64_t cycles = 0;
     std::uint64_t reconnects = 0;

@@ -144,8 +144,8 @@ TEST_F(InverterReadingsTest, BatteryStateAndEnergySource) {
 
 TEST_F(InverterReadingsTest, ModeNamesAndSwitches) {
     const std::pair<char, const char*> names[] = {
-        {'L', "Line (bypass)"}, {'B', "Battery"},      {'P', "Power ON"}, {'S', "Stand By"},
-        {'F', "Fault"},         {'H', "Power Saving"}, {'X', "Unknown"},
+        {'L', "Line (bypass)"}, {'B', "Battery"},      {'P', "Power ON"},    {'S', "Stand By"},
+        {'F', "Fault"},         {'H', "Power Saving"}, {'X', "Unknown (X)"},
     };
     for (const auto& [letter, name] : names) {
         ReadStatus(readings, statusLetter(letter), false);

@@ -153,5 +153,21 @@ TEST_F(MeasurementCycleTest, TestModeReadsWithoutAPort) {
     EXPECT_FALSE(link.isOpen());
 }
 
+// A letter the program has no words for is shown as it came, journaled
+// once, and the cycle still counts.
+TEST_F(MeasurementCycleTest, AnUnknownModeLetterIsShownAndTheCycleStillCounts) {
+    ASSERT_EQ(link.open(sim.linkPath().string()), 0);
+    ASSERT_EQ(sim.command("mode X"), "ok");
+    runOneCycle();
+    runOneCycle();
+    EXPECT_EQ(readings.state.InverterMode, "Unknown (X)");
+    EXPECT_TRUE(readings.StatusValid);
+    EXPECT_FALSE(readings.MeasTimeText.empty());
+    ASSERT_EQ(sim.command("mode D"), "ok");
+    runOneCycle();
+    EXPECT_EQ(readings.state.InverterMode, "Shutdown");
+    EXPECT_EQ(events.messages(), std::vector<std::string>{"Inverter mode letter X is not known."});
+}
+
 }  // namespace
 }  // namespace brevanto

@@ -16,6 +16,8 @@
 #include "metricsscrape.h"
 #include "support/machinezone.h"
 #include "support/manualclock.h"
+#include "support/recordingeventsink.h"
+#include "support/recordingprompts.h"
 
 namespace brevanto {
 namespace {
@@ -49,10 +51,17 @@ protected:
     int cycles = 0;
     // Set: the energies as a restart would resume them.
     std::optional<ComputedValues> durable;
+    testing::RecordingEventSink events;
+    testing::RecordingPrompts prompts;
+    QueuedInvoker invoker;
+    DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
+    Services services{clock, format, prompts, invoker, events, {}};
+    InverterKnowledge knowledge{services};
     MetricsFeed feed{
         clock,
         {shown, measuringTimer, failures, linkState, [this] { return cycles; }, [] { return 0; },
-         "1.1.7.1", [this](const ComputedValues& live) { return durable.value_or(live); }}};
+         "1.1.7.1", [this](const ComputedValues& live) { return durable.value_or(live); },
+         knowledge}};
 };
 
 TEST_F(MetricsFeedTest, AReadingsSeriesLastThreeIntervalsAndAtLeastThirtySeconds) {
@@ -136,6 +145,35 @@ TEST_F(MetricsFeedTest, TheInverterAndTheLinkAreAskedAtTheScrape) {
     EXPECT_EQ(sampleOf(scrape, "brevanto_inverter_info{serial=\"92931701100078\"}"), 1);
     EXPECT_EQ(sampleOf(scrape, "brevanto_link_connected"), 1);
     EXPECT_EQ(sampleOf(scrape, "brevanto_exchange_failures_total{cause=\"bad_reply\"}"), 4);
+}
+
+// What the unit says of itself: its problems and its second string are as
+// live as the reading, its identity and its own counters are not.
+TEST_F(MetricsFeedTest, TheUnitsProblemsGoWithTheReadingAndItsBooksStay) {
+    const InverterProblem low{12, "battery_low_alarm", "Battery low alarm", ProblemKind::Warning};
+    const InverterProblem hot{9, "over_temperature", "Over temperature", ProblemKind::Fault};
+    knowledge.takeWarnings({32, {low, hot}, {hot}});
+    knowledge.takeSecondPv(SecondPvString{1.0, 202.0, 205});
+    knowledge.takeFirmware("00040.09");
+    knowledge.takeCounters({.pvTotal = 1200, .pvToday = 300, .loadTotal = {}, .loadToday = {}});
+    linkState.setInverterSerial("92931701100078");
+    shown.notify(readingNow());
+    std::string scrape = this->scrape();
+    EXPECT_EQ(sampleOf(scrape, "brevanto_inverter_warning{name=\"battery_low_alarm\"}"), 0);
+    EXPECT_EQ(sampleOf(scrape, "brevanto_inverter_warning{name=\"over_temperature\"}"), 1);
+    EXPECT_EQ(sampleOf(scrape, "brevanto_inverter_faults"), 1);
+    EXPECT_EQ(sampleOf(scrape, "brevanto_pv2_input_power_watts"), 205);
+    EXPECT_EQ(sampleOf(scrape, "brevanto_inverter_pv_energy_joules_total"), 1200 * 3600);
+    EXPECT_EQ(
+        sampleOf(scrape, "brevanto_inverter_info{firmware=\"00040.09\",serial=\"92931701100078\"}"),
+        1);
+    EXPECT_EQ(testing::promtoolComplaints(scrape), "");
+
+    clock.advance(MetricsFeed::kShortestReadingLife);
+    scrape = this->scrape();
+    EXPECT_FALSE(hasMetric(scrape, "brevanto_inverter_warning"));
+    EXPECT_FALSE(hasMetric(scrape, "brevanto_pv2_input_power_watts"));
+    EXPECT_TRUE(hasMetric(scrape, "brevanto_inverter_pv_energy_joules_total"));
 }
 
 // The zone is the machine's, which follows TZ.

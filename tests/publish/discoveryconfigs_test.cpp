@@ -220,18 +220,18 @@ TEST(StateWords, HoldEveryTextTheReadingsCanShow) {
     Names batteries;
     Names loads;
     const auto note = [&](const OperatingState& state) {
-        modes.insert(state.InverterMode);
+        modes.insert(publishedMode(state.InverterMode));
         batteries.insert(state.BatteryState);
         loads.insert(state.EnergySource);
     };
     for (int letter = 0; letter < 256; ++letter) {
-        modes.insert(modeName(static_cast<char>(letter)));
+        modes.insert(publishedMode(modeName(static_cast<char>(letter))));
     }
     // PV and charging current: none, only one, or both.
     const std::pair<double, double> kCurrents[] = {{0, 0}, {4, 0}, {0, 4}, {4, 2}};
     for (int flags = 0; flags < 8; ++flags) {
         for (const double discharge : {0.0, 3.0}) {
-            for (const char letter : std::string("LBPSFHX")) {
+            for (const char letter : std::string("LBPSFHDCEYX")) {
                 for (const auto& [pv, charge] : kCurrents) {
                     OperatingState state;
                     startStatus(state, {flags & 1, (flags >> 1) & 1, (flags >> 2) & 1}, discharge);

@@ -22,6 +22,17 @@ TEST(InverterSimOptions, ReadsTheLinkPacingSeedAndScript) {
         {{"--link", "p", "--seed", "18446744073709551615"}, {"p", true, 18446744073709551615u, ""}},
         {{"--seed", "0", "--link", "p", "--no-pacing"}, {"p", false, 0, ""}},
         {{"--script", "day.txt", "--link", "p"}, {"p", true, kDefaultSeed, "day.txt"}},
+        {{"--link", "p", "--unit", "large"},
+         {"p", true, kDefaultSeed, "", {.model = UnitModel::Large}}},
+        {{"--unit", "pip4048ms", "--protocol", "pi34", "--link", "p"},
+         {"p", true, kDefaultSeed, "", {.protocol = ProtocolFamily::Pi34}}},
+        {{"--protocol", "pi18", "--unknown", "silence", "--unit", "large", "--link", "p"},
+         {"p",
+          true,
+          kDefaultSeed,
+          "",
+          {UnitModel::Large, ProtocolFamily::Pi18, UnknownCommands::Silence}}},
+        {{"--link", "p", "--protocol", "pi30", "--unknown", "nak"}, {"p", true, kDefaultSeed, ""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse(c.arguments), ParsedArguments{c.expected}) << c.arguments.size();
@@ -48,6 +59,12 @@ TEST(InverterSimOptions, RefusesWhatItCannotUse) {
         {"--link", "p", "--seed", "18446744073709551616"},
         {"--link", "p", "extra"},
         {"--pacing", "--link", "p"},
+        {"--link", "p", "--unit"},
+        {"--link", "p", "--unit", "pip4048"},
+        {"--link", "p", "--unit", "LARGE"},
+        {"--link", "p", "--protocol", "pi16"},
+        {"--link", "p", "--protocol"},
+        {"--link", "p", "--unknown", "ignore"},
     };
     for (const auto& arguments : cases) {
         EXPECT_TRUE(std::holds_alternative<ArgumentError>(parse(arguments)))

@@ -24,6 +24,7 @@ using testing::HttpReply;
 
 // The simulator's serial number.
 constexpr const char* kStateTopic = "home/92932004102453/state";
+constexpr const char* kInverterTopic = "home/92932004102453/inverter";
 
 class StateApiTest : public testing::HubFixture {
 protected:
@@ -61,16 +62,30 @@ TEST_F(StateApiTest, AnswersTheBrokersStateObjectWhileTheMainThreadIsBusy) {
         "RefreshWeb=3\n[MQTT]\nEnabled=1\nHost=127.0.0.1\nPort=" +
         std::to_string(broker.port()) + "\nTopic=home\n");
     commands->FormShow();
+    // The slow lane has asked everything a PIP 4048MS answers once the
+    // second processor's firmware has come.
+    const auto inverterSaid = [&] {
+        const auto message = homeAssistant.last(kInverterTopic);
+        return message && json::parse(message->payload).contains("firmware2");
+    };
     ASSERT_TRUE(serveUntil([&] {
         return homeAssistant.last(kStateTopic) && !displays.empty() &&
-               displays.back().basic[0] != DisplayTexts::kUnset;
+               displays.back().basic[0] != DisplayTexts::kUnset && inverterSaid();
     })) << broker.log();
 
     const HttpReply reply = getWhileTheMainThreadIsBusy("/api/state");
     ASSERT_EQ(reply.status, 200) << reply.error;
     EXPECT_EQ(reply.header("content-type"), "application/json");
     EXPECT_EQ(reply.header("cache-control"), "no-store");
-    const json state = json::parse(reply.body);
+    json state = json::parse(reply.body);
+    // What the unit says of itself rides along under "inverter", as the
+    // broker's inverter topic has it.
+    ASSERT_TRUE(state.contains("inverter")) << state;
+    EXPECT_EQ(state["inverter"], json::parse(homeAssistant.last(kInverterTopic)->payload));
+    EXPECT_EQ(state["inverter"]["firmware"], "00040.09");
+    EXPECT_EQ(state["inverter"]["settings"]["output_source_priority"], "SBU");
+    EXPECT_EQ(state["inverter"]["setting_codes"]["output_source_priority"], "2");
+    state.erase("inverter");
     EXPECT_EQ(state, json::parse(homeAssistant.last(kStateTopic)->payload));
     EXPECT_EQ(state["ac_voltage"], 231.4);
     EXPECT_EQ(state["solar_power"], 1117.2);

@@ -1,5 +1,7 @@
 #include "inverter-sim/consolecommand.h"
 
+#include "inverter-sim/decimaldigits.h"
+
 namespace brevanto::sim {
 namespace {
 
@@ -110,6 +112,87 @@ ConsoleLine parseQpigs(std::string_view line) {
     return SetQpigs{std::string(payload)};
 }
 
+// Between 1 and maxDigits decimal digits, nothing else.
+std::optional<int> wholeNumber(std::string_view text, size_t maxDigits) {
+    return text.size() <= maxDigits ? decimalDigits(text) : std::nullopt;
+}
+
+// "54", "54.0" or "5.4", in tenths.
+std::optional<int> deciVolts(std::string_view text) {
+    const size_t point = text.find('.');
+    const auto whole = wholeNumber(text.substr(0, point), 2);
+    if (point == std::string_view::npos || !whole) {
+        return whole ? std::optional(*whole * 10) : std::nullopt;
+    }
+    const auto tenth = wholeNumber(text.substr(point + 1), 1);
+    return tenth ? std::optional(*whole * 10 + *tenth) : std::nullopt;
+}
+
+std::optional<bool> onOff(std::string_view word) {
+    if (word == "on" || word == "off") {
+        return word == "on";
+    }
+    return std::nullopt;
+}
+
+// The bit as a number or as the documents name it: "12" or "a12".
+ConsoleLine parseWarn(const std::vector<std::string_view>& args) {
+    const auto on = args.size() == 2 ? onOff(args[1]) : std::nullopt;
+    if (!on) {
+        return Rejected{"warn takes a bit and on or off"};
+    }
+    const std::string_view name = args[0].starts_with('a') ? args[0].substr(1) : args[0];
+    const auto bit = wholeNumber(name, 2);
+    if (!bit || *bit > 35) {
+        return Rejected{"warn takes a bit 0-35 or a0-a35"};
+    }
+    return SetWarning{*bit, *on};
+}
+
+ConsoleLine parseFaultCode(const std::vector<std::string_view>& args) {
+    const auto code =
+        args.size() == 1 && args[0].size() == 2 ? wholeNumber(args[0], 2) : std::nullopt;
+    if (!code) {
+        return Rejected{"faultcode takes two digits"};
+    }
+    return SetFaultCode{*code};
+}
+
+ConsoleLine parsePanelFlag(std::string_view key, std::string_view value) {
+    const auto on = onOff(value);
+    if (key.size() != 6 || key[5] < 'a' || key[5] > 'z' || !on) {
+        return Rejected{"panel flag_LETTER takes on or off"};
+    }
+    return SetPanelFlag{key[5], *on};
+}
+
+ConsoleLine parsePanel(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) {
+        return Rejected{"panel takes a setting and its value"};
+    }
+    if (args[0].starts_with("flag_")) {
+        return parsePanelFlag(args[0], args[1]);
+    }
+    const auto key = settingKeyNamed(args[0]);
+    if (!key) {
+        return Rejected{"panel knows no setting '" + std::string(args[0]) + "'"};
+    }
+    const auto value = isVoltage(*key) ? deciVolts(args[1]) : wholeNumber(args[1], 3);
+    if (!value) {
+        return Rejected{isVoltage(*key) ? "a voltage takes at most one decimal"
+                                        : "this setting takes a whole number"};
+    }
+    return SetPanelSetting{*key, *value};
+}
+
+ConsoleLine parsePriorities(const std::vector<std::string_view>& args) {
+    if (args.size() != 1 || (args[0] != "menu" && args[0] != "standard")) {
+        return Rejected{"priorities takes menu or standard"};
+    }
+    return SetPriorityNumbering{args[0] == "menu" ? PriorityNumbering::Menu
+                                                  : PriorityNumbering::Standard};
+}
+
 }  // namespace
 
 ConsoleLine parseConsoleLine(std::string_view line) {
@@ -137,6 +220,18 @@ ConsoleLine parseConsoleLine(std::string_view line) {
     if (verb == "silent" || verb == "badcrc" || verb == "grid" || verb == "nak" ||
         verb == "babble") {
         return parseSwitch(verb, args);
+    }
+    if (verb == "warn") {
+        return parseWarn(args);
+    }
+    if (verb == "faultcode") {
+        return parseFaultCode(args);
+    }
+    if (verb == "panel") {
+        return parsePanel(args);
+    }
+    if (verb == "priorities") {
+        return parsePriorities(args);
     }
     if (verb == "unplug" || verb == "plug" || verb == "report") {
         if (!args.empty()) {

@@ -9,6 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "inverter-sim/settingkey.h"
+#include "inverter-sim/unitprofile.h"
+
 namespace brevanto::sim {
 
 struct SetMode {
@@ -72,6 +75,44 @@ struct SetPlugged {
     bool operator==(const SetPlugged&) const = default;
 };
 
+// One bit of the QPIWS word raised or cleared, a0 being bit 0.
+struct SetWarning {
+    int bit = 0;
+    bool on = false;
+
+    bool operator==(const SetWarning&) const = default;
+};
+
+// The fault code a larger unit shows in a32-a33, 0-99.
+struct SetFaultCode {
+    int code = 0;
+
+    bool operator==(const SetFaultCode&) const = default;
+};
+
+// A setting changed at the unit's panel; value as QPIRI shows it, voltages
+// in tenths of a volt.
+struct SetPanelSetting {
+    SettingKey key = SettingKey::OutputSourcePriority;
+    int value = 0;
+
+    bool operator==(const SetPanelSetting&) const = default;
+};
+
+// A QFLAG function switched at the unit's panel.
+struct SetPanelFlag {
+    char letter = 'a';
+    bool on = false;
+
+    bool operator==(const SetPanelFlag&) const = default;
+};
+
+struct SetPriorityNumbering {
+    PriorityNumbering numbering = PriorityNumbering::Standard;
+
+    bool operator==(const SetPriorityNumbering&) const = default;
+};
+
 // The energy the plant delivered, day by day, answered on one line.
 struct Report {
     bool operator==(const Report&) const = default;
@@ -88,7 +129,8 @@ struct Rejected {
 };
 
 using ConsoleLine = std::variant<SetMode, SetQpigs, QueueRaw, SetSilent, SetBadCrc, SetGrid, SetNak,
-                                 SetBabble, SetPlugged, Report, Quit, Rejected>;
+                                 SetBabble, SetPlugged, SetWarning, SetFaultCode, SetPanelSetting,
+                                 SetPanelFlag, SetPriorityNumbering, Report, Quit, Rejected>;
 
 ConsoleLine parseConsoleLine(std::string_view line);
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <variant>
 
 namespace brevanto::sim {
@@ -41,15 +42,6 @@ SteadyTime steadyAt(double epochSeconds) {
                std::chrono::duration<double>(left));
 }
 
-double secondsSinceLocalMidnight() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    ::localtime_r(&now.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-           static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 [[noreturn]] void fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
@@ -66,7 +58,7 @@ timespec untilDeadline(SteadyTime deadline) {
 
 EventLoop::EventLoop(const LoopSetup& setup)
     : m_setup(setup),
-      m_responder(setup.seed),
+      m_responder(setup.seed, setup.unit),
       m_receive(setup.paced),
       m_transmit(setup.paced),
       m_noise(static_cast<std::mt19937::result_type>(setup.seed)) {}
@@ -187,7 +179,7 @@ void EventLoop::answerDueFrames(SteadyTime now) {
     while (!m_pending.empty() && m_pending.front().receivedAt <= now) {
         const PendingFrame& frame = m_pending.front();
         advanceLedger();
-        if (auto reply = m_responder.reply(frame.bytes, secondsSinceLocalMidnight())) {
+        if (auto reply = m_responder.reply(frame.bytes, localInstantNow())) {
             m_transmit.send(std::move(*reply), frame.receivedAt);
         }
         const ServedAnswer& served = m_responder.lastServed();
@@ -319,7 +311,14 @@ std::string EventLoop::perform(std::string_view line) {
                            m_setup.terminal->plug();
                        }
                    },
-                   [&](const auto& change) { m_responder.apply(change); },
+                   [&](const auto& change) {
+                       using Outcome = decltype(m_responder.apply(change));
+                       if constexpr (std::is_void_v<Outcome>) {
+                           m_responder.apply(change);
+                       } else if (const Outcome refusal = m_responder.apply(change)) {
+                           answer = "error " + *refusal;
+                       }
+                   },
                },
                parseConsoleLine(line));
     return answer;

@@ -14,6 +14,7 @@
 #include "inverter-sim/linepacer.h"
 #include "inverter-sim/pluggedterminal.h"
 #include "inverter-sim/responder.h"
+#include "inverter-sim/unitprofile.h"
 
 namespace brevanto::sim {
 
@@ -24,6 +25,7 @@ struct LoopSetup {
     int answers = 1;                      // one line per command
     bool paced = true;
     uint64_t seed = 1;
+    UnitProfile unit{};  // which unit the simulator stands in for
     DayScript script{};  // lines the loop runs by itself, each at its time
 };
 

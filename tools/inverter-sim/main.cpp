@@ -72,6 +72,7 @@ int simulate(const SimOptions& options) {
                                  .stop = stop.fd(),
                                  .paced = options.pacing,
                                  .seed = options.seed,
+                                 .unit = options.unit,
                                  .script = std::move(script)});
         loop.say("ready " + options.linkPath);
         loop.run();

@@ -35,10 +35,12 @@ std::string fixed(double value, int width, int decimals) {
     return std::string(all.substr(0, point)) + "." + std::string(all.substr(point));
 }
 
-// The last three flags are the ones a monitor reads: charging at all, from
-// the solar charger, from the grid.
+// b7 first. The last three flags are the ones a monitor reads: charging at
+// all, from the solar charger, from the grid.
 std::string deviceStatus(const QpigsReading& reading) {
-    std::string bits = "000";
+    std::string bits = "0";
+    bits += reading.configurationChanged ? '1' : '0';
+    bits += '0';
     bits += reading.loadOn ? '1' : '0';
     bits += '0';
     bits += reading.charging ? '1' : '0';

@@ -30,6 +30,7 @@ struct QpigsReading {
     bool sccCharging = false;
     bool acCharging = false;
     double pvWatts = 0;
+    bool configurationChanged = false;  // b6: a setting changed since QPIRI was read
 };
 
 // Values outside a field's width are clamped to the nearest it can show.

@@ -10,6 +10,15 @@ bool isFramingByte(uint8_t byte) {
     return byte == 0x28 || byte == 0x0D || byte == 0x0A;
 }
 
+// "^0": how a unit of the PI18 family refuses whatever it does not take,
+// which is every command of the PI30 family.
+std::vector<uint8_t> pi18Refusal() {
+    std::vector<uint8_t> bytes{'^', '0'};
+    const uint16_t check = FrameCrc(bytes);
+    bytes.insert(bytes.end(), {highByte(check), lowByte(check), kCarriageReturn});
+    return bytes;
+}
+
 }  // namespace
 
 std::optional<std::string_view> checkedCommand(std::span<const uint8_t> frame) {
@@ -29,7 +38,8 @@ uint8_t spoiltCheckByte(uint8_t right) {
     return isFramingByte(spoilt) ? static_cast<uint8_t>(right ^ 0xAA) : spoilt;
 }
 
-Responder::Responder(uint64_t seed) : m_plant(seed) {}
+Responder::Responder(uint64_t seed, const UnitProfile& profile)
+    : m_profile(profile), m_plant(seed), m_unit(profile) {}
 
 void Responder::apply(const SetMode& change) {
     m_mode = change.letter;
@@ -64,7 +74,7 @@ void Responder::apply(const SetNak& change) {
 // up, and a scripted reply waits for the next command that is answered; a
 // NAK storm refuses every frame and leaves them waiting too.
 std::optional<std::vector<uint8_t>> Responder::reply(std::span<const uint8_t> frame,
-                                                     double secondsSinceMidnight) {
+                                                     const LocalInstant& now) {
     m_served = ServedAnswer{.connectProof = false, .reading = std::nullopt, .onLine = onLine()};
     if (m_silent) {
         return std::nullopt;
@@ -81,38 +91,63 @@ std::optional<std::vector<uint8_t>> Responder::reply(std::span<const uint8_t> fr
             return bytes;
         }
     }
-    std::vector<uint8_t> bytes =
-        command ? answer(*command, secondsSinceMidnight) : replyFrame("NAK");
-    if (m_badCrc) {
-        uint8_t& low = bytes[bytes.size() - 2];
+    std::optional<std::vector<uint8_t>> bytes = answer(command, now);
+    if (bytes && m_badCrc) {
+        uint8_t& low = (*bytes)[bytes->size() - 2];
         low = spoiltCheckByte(low);
         m_served = ServedAnswer{.connectProof = false, .reading = std::nullopt, .onLine = onLine()};
     }
     return bytes;
 }
 
-std::vector<uint8_t> Responder::answer(std::string_view command, double secondsSinceMidnight) {
-    if (command == "QPIGS") {
-        if (m_fixedQpigs) {
-            return replyFrame(*m_fixedQpigs);
-        }
-        QpigsReading reading = m_plant.reading(secondsSinceMidnight);
-        if (!m_gridOn) {
-            reading.gridVolts = 0;
-            reading.gridHertz = 0;
-        }
-        m_served.reading = reading;
-        return replyFrame(qpigsPayload(reading));
+std::optional<std::vector<uint8_t>> Responder::reply(std::span<const uint8_t> frame,
+                                                     double secondsSinceMidnight) {
+    return reply(frame, LocalInstant{.secondsSinceMidnight = secondsSinceMidnight});
+}
+
+std::optional<std::vector<uint8_t>> Responder::answer(std::optional<std::string_view> command,
+                                                      const LocalInstant& now) {
+    if (m_profile.protocol == ProtocolFamily::Pi18) {
+        return pi18Refusal();
     }
-    if (command == "QMOD") {
+    if (!command) {
+        return replyFrame("NAK");
+    }
+    if (*command == "QPIGS") {
+        // A unit of another family does not know the PI30 reading.
+        return m_profile.protocol == ProtocolFamily::Pi34 ? replyFrame("NAK")
+                                                          : qpigs(now.secondsSinceMidnight);
+    }
+    if (*command == "QMOD") {
         const char mode = m_mode == 'L' && !m_gridOn ? 'B' : m_mode;
         return replyFrame(std::string_view(&mode, 1));
     }
-    if (command == "QID") {
+    if (*command == "QID") {
         m_served.connectProof = true;
         return replyFrame(kSerialNumber);
     }
+    const auto text = m_unit.answer(*command, UnitConditions{now, m_plant, m_gridOn});
+    if (text) {
+        return replyFrame(*text);
+    }
+    if (m_profile.unknown == UnknownCommands::Silence) {
+        return std::nullopt;
+    }
     return replyFrame("NAK");
+}
+
+std::vector<uint8_t> Responder::qpigs(double secondsSinceMidnight) {
+    if (m_fixedQpigs) {
+        return replyFrame(*m_fixedQpigs);
+    }
+    QpigsReading reading = m_plant.reading(secondsSinceMidnight);
+    if (!m_gridOn) {
+        reading.gridVolts = 0;
+        reading.gridHertz = 0;
+    }
+    reading.configurationChanged = m_unit.configurationChanged();
+    m_served.reading = reading;
+    return replyFrame(qpigsPayload(reading));
 }
 
 }  // namespace brevanto::sim

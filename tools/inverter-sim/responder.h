@@ -1,5 +1,6 @@
 // The inverter's side of the conversation: the reply each command frame earns,
-// shaped by the console's settings (mode, fixed or scripted replies, faults).
+// shaped by the unit it stands in for and the console's settings (mode, fixed
+// or scripted replies, faults).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "inverter-sim/commandanswers.h"
 #include "inverter-sim/consolecommand.h"
+#include "inverter-sim/localinstant.h"
 #include "inverter-sim/plantmodel.h"
+#include "inverter-sim/unitprofile.h"
 
 namespace brevanto::sim {
 
@@ -28,7 +32,7 @@ struct ServedAnswer {
 
 class Responder {
 public:
-    explicit Responder(uint64_t seed);
+    explicit Responder(uint64_t seed, const UnitProfile& profile = {});
 
     void apply(const SetMode& change);
     void apply(const SetQpigs& change);
@@ -37,9 +41,17 @@ public:
     void apply(const SetBadCrc& change);
     void apply(const SetGrid& change);
     void apply(const SetNak& change);
+    ConsoleRefusal apply(const SetWarning& change) { return m_unit.apply(change); }
+    ConsoleRefusal apply(const SetFaultCode& change) { return m_unit.apply(change); }
+    ConsoleRefusal apply(const SetPanelSetting& change) { return m_unit.apply(change); }
+    ConsoleRefusal apply(const SetPanelFlag& change) { return m_unit.apply(change); }
+    void apply(const SetPriorityNumbering& change) { m_unit.apply(change); }
 
     // frame is what arrived before the CR: command text and two check bytes.
     // No value means the inverter stays silent.
+    std::optional<std::vector<uint8_t>> reply(std::span<const uint8_t> frame,
+                                              const LocalInstant& now);
+    // At this time of LocalInstant's default day.
     std::optional<std::vector<uint8_t>> reply(std::span<const uint8_t> frame,
                                               double secondsSinceMidnight);
     const ServedAnswer& lastServed() const { return m_served; }
@@ -48,9 +60,13 @@ public:
     const PlantModel& plant() const { return m_plant; }
 
 private:
-    std::vector<uint8_t> answer(std::string_view command, double secondsSinceMidnight);
+    std::optional<std::vector<uint8_t>> answer(std::optional<std::string_view> command,
+                                               const LocalInstant& now);
+    std::vector<uint8_t> qpigs(double secondsSinceMidnight);
 
+    UnitProfile m_profile;
     PlantModel m_plant;
+    CommandAnswers m_unit;
     char m_mode = 'L';
     std::optional<std::string> m_fixedQpigs;
     std::map<std::string, std::deque<std::vector<uint8_t>>, std::less<>> m_raw;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace brevanto::sim {
 namespace {
@@ -10,6 +11,34 @@ bool parseSeed(std::string_view text, uint64_t& seed) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, seed);
     return !text.empty() && error == std::errc{} && stop == end;
+}
+
+// One of the unit's choices, by its command-line name.
+std::optional<std::string> setUnitChoice(std::string_view option, std::string_view value,
+                                         UnitProfile& unit) {
+    if (option == "--unit") {
+        if (const auto model = unitModelNamed(value)) {
+            unit.model = *model;
+            return std::nullopt;
+        }
+        return "--unit takes pip4048ms or large, not '" + std::string(value) + "'";
+    }
+    if (option == "--protocol") {
+        if (const auto protocol = protocolFamilyNamed(value)) {
+            unit.protocol = *protocol;
+            return std::nullopt;
+        }
+        return "--protocol takes pi30, pi34 or pi18, not '" + std::string(value) + "'";
+    }
+    if (const auto unknown = unknownCommandsNamed(value)) {
+        unit.unknown = *unknown;
+        return std::nullopt;
+    }
+    return "--unknown takes nak or silence, not '" + std::string(value) + "'";
+}
+
+bool isUnitChoice(std::string_view argument) {
+    return argument == "--unit" || argument == "--protocol" || argument == "--unknown";
 }
 
 bool asksForHelp(std::span<const std::string_view> arguments) {
@@ -33,12 +62,17 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments) {
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--no-pacing") {
             options.pacing = false;
-        } else if (argument == "--link" || argument == "--seed" || argument == "--script") {
+        } else if (argument == "--link" || argument == "--seed" || argument == "--script" ||
+                   isUnitChoice(argument)) {
             if (!hasValue) {
                 return ArgumentError{std::string(argument) + " needs a value"};
             }
             const std::string_view value = arguments[++i];
-            if (argument == "--link") {
+            if (isUnitChoice(argument)) {
+                if (auto error = setUnitChoice(argument, value, options.unit)) {
+                    return ArgumentError{std::move(*error)};
+                }
+            } else if (argument == "--link") {
                 options.linkPath = value;
             } else if (argument == "--script") {
                 options.scriptPath = value;
@@ -61,16 +95,28 @@ std::string versionText() {
 }
 
 std::string_view usageLine() {
-    return "usage: brevanto-sim --link PATH [--no-pacing] [--seed N] [--script FILE]";
+    return "usage: brevanto-sim --link PATH [--no-pacing] [--seed N] [--script FILE]\n"
+           "                    [--unit pip4048ms|large] [--protocol pi30|pi34|pi18]\n"
+           "                    [--unknown nak|silence]";
 }
 
 std::string_view helpText() {
     return R"(usage: brevanto-sim --link PATH [--no-pacing] [--seed N] [--script FILE]
+                    [--unit pip4048ms|large] [--protocol pi30|pi34|pi18]
+                    [--unknown nak|silence]
 
 Pretends to be a PIP 4048MS-style solar inverter on a serial line, so you can
 try Brevanto, or test it, without the hardware. It creates a pseudo-terminal,
-makes PATH a symbolic link to it, prints "ready PATH" and answers QPIGS, QMOD
-and QID like the inverter does (anything else gets NAK). Point Brevanto at PATH.
+makes PATH a symbolic link to it, prints "ready PATH" and answers the unit's
+commands as real units do: QPIGS, QMOD and QID; QPI, QPIWS, QPIRI, QFLAG,
+QVFW, QVFW2, QMCHGCR and QMUCHGCR; the setters POPnn, PCPnn, MCHGCmnn,
+MNCHGCmnnn, MUCHGCmnn, PBCVnn.n, PBDVnn.n, PSDVnn.n, PCVVnn.n, PBFTnn.n,
+PBTnn, PE<x> and PD<x>, "(ACK" for a value the unit takes (QPIRI and QFLAG
+then show it) and "(NAK" for any other; and, on the larger unit, QMN,
+QPIGS2 and the energy counters QET, QEYyyyy, QEMyyyymm, QEDyyyymmdd, QLT,
+QLYyyyy, QLMyyyymm and QLDyyyymmdd (Wh; every day since 2023-01-01 counted
+as the simulated day, today up to now). PF, RTEY and RTDL are refused, and
+so is anything else (see --unknown). Point Brevanto at PATH.
 
 The QPIGS values follow a sunny day on the local clock: PV charging from about
 06:30 to 19:00 with its peak near 13:00, the battery filling by day and
@@ -85,6 +131,18 @@ options:
                 a day of faults: lines "HH:MM:SS COMMAND" with the commands
                 below, each run when its time of day next comes round after
                 the line before it; '#' starts a comment line
+  --unit pip4048ms|large
+                the unit's class (default pip4048ms): a 5.5 kW PIP 4048MS
+                with a 32-bit QPIWS and a 25-field QPIRI, which refuses QMN,
+                QPIGS2 and the counters; or an 8 kW unit of a larger class
+                with a 36-bit QPIWS (a32-a33 a fault code), a 28-field QPIRI,
+                QMN, QPIGS2 and the counters, and charger priorities 01-03
+  --protocol pi30|pi34|pi18
+                the protocol family (default pi30): pi34 answers QPI "(PI34"
+                and refuses QPIGS; pi18 answers every frame "^0"
+  --unknown nak|silence
+                what a command the unit does not know gets (default nak);
+                a frame with a wrong check is refused either way
   --help        show this text
   --version     show the simulator's version
 
@@ -96,10 +154,34 @@ commands on standard input, one a line, each answered "ok" or "error REASON":
                        (hex pairs, blanks allowed; several queue up in order)
   silent on|off        stop answering at all, or start again
   badcrc on|off        spoil the check bytes of every reply, or stop
-  grid on|off          the line outage: AC input 0 V, and QMOD says B in place
-                       of L until the line is back
+  grid on|off          the line outage: AC input 0 V, QPIWS raises a5 (line
+                       fail), and QMOD says B in place of L until the line is
+                       back
   nak on|off           answer every frame "(NAK", or stop
   babble on|off        send noise on the line, 240 bytes a second, or stop
+  warn BIT on|off      raise or clear a QPIWS bit: 0-35 or a0-a35, as far as
+                       the unit's word reaches
+  faultcode NN         the two digits the larger unit shows in a32-a33
+  panel KEY VALUE      change a setting at the unit's panel, VALUE as QPIRI
+                       shows it: output_source_priority, charger_source_priority,
+                       battery_type, max_charging_current,
+                       max_utility_charging_current (whole numbers),
+                       battery_recharge_voltage, battery_redischarge_voltage,
+                       battery_under_voltage, battery_bulk_voltage,
+                       battery_float_voltage (volts, one decimal at most); or
+                       flag_LETTER on|off for a QFLAG function. A value the
+                       unit would refuse is an error. Like a setter the unit
+                       ACKs, it sets QPIGS device-status bit b6 (configuration
+                       changed) until QPIRI is next answered
+  priorities menu|standard
+                       how POP and PCP codes are read (default standard). menu
+                       numbers them as the panel lists them: POP 00 solar
+                       first, 01 SBU, 02 utility first; PCP 00 solar first, 01
+                       solar and utility, 02 only solar, 03 utility first.
+                       QPIRI keeps the standard numbers (output: 0 utility
+                       first, 1 solar first, 2 SBU; charger: 0 utility first,
+                       1 solar first, 2 solar and utility, 3 only solar), so
+                       its read-back differs from the code that was sent
   unplug, plug         pull the adapter (the port and the link vanish) or put
                        it back (a new port behind the same link)
   report               the energy delivered since the first QID, by day:

@@ -1,5 +1,6 @@
 // The simulator's command line: where to put the serial link, whether to
-// keep to the line's real speed, and the seed that makes the noise repeat.
+// keep to the line's real speed, the seed that makes the noise repeat, and
+// which unit to stand in for.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "inverter-sim/unitprofile.h"
 
 namespace brevanto::sim {
 
@@ -17,6 +20,7 @@ struct SimOptions {
     bool pacing = true;
     uint64_t seed = kDefaultSeed;
     std::string scriptPath;  // empty: no scripted day
+    UnitProfile unit{};
 
     bool operator==(const SimOptions&) const = default;
 };

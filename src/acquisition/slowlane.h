@@ -1,0 +1,52 @@
+// The reading thread's slow lane: after each measurement cycle (and every
+// 10 s between cycles when the interval is longer) it asks the unit what
+// the plan says is due, one exchange at a time under the link's lock, and
+// hands what the answers mean to the main thread's InverterKnowledge. The
+// measurement itself is over by then: its reading has been handed over, so
+// these exchanges never delay a reading, only the next cycle.
+#pragma once
+
+#include <atomic>
+#include <bitset>
+#include <chrono>
+
+#include "acquisition/inquiryplan.h"
+#include "acquisition/inverterknowledge.h"
+#include "link/inverterlink.h"
+#include "link/linkstate.h"
+#include "platform/services.h"
+
+namespace brevanto {
+
+class SlowLane {
+public:
+    SlowLane(const Services& services, InverterLink& link, const LinkState& linkState,
+             InverterKnowledge& knowledge);
+
+    // Any thread: the next run starts as after a connect, asking everything.
+    void restart() { m_restart = true; }
+    // Reading thread. `afterCycle`: a measurement cycle has just finished,
+    // and `configurationChanged` is what its main values said of the flag.
+    void run(bool afterCycle, bool configurationChanged);
+    // The line time the lane has taken so far, for the benchmarks.
+    std::chrono::steady_clock::duration lineTime() const { return m_lineTime.load(); }
+
+private:
+    // What one answer means, handed to the main thread; the result for the plan.
+    InquiryResult take(Inquiry inquiry, const InquiryReply& reply);
+    void sayGivenUp(Inquiry inquiry, const std::string& command, InquiryOutcome outcome);
+
+    const Services& m_services;
+    InverterLink& m_link;
+    const LinkState& m_linkState;
+    InverterKnowledge& m_knowledge;
+    InquiryPlan m_plan;
+    std::atomic<bool> m_restart{true};
+    // The counters as last answered, reading thread only.
+    InverterCounters m_counters;
+    // The questions given up that the journal has been told of this run.
+    std::bitset<kInquiryCount> m_saidGivenUp;
+    std::atomic<std::chrono::steady_clock::duration> m_lineTime{};
+};
+
+}  // namespace brevanto

@@ -1,0 +1,60 @@
+// What the simulated unit answers besides the day's readings (QPIGS, QMOD and
+// QID stay with the responder): its protocol, ratings and settings, flags,
+// warnings, firmware, second PV string and counters, and the setters that
+// change them, each as the chosen unit class answers it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inverter-sim/consolecommand.h"
+#include "inverter-sim/localinstant.h"
+#include "inverter-sim/plantmodel.h"
+#include "inverter-sim/unitprofile.h"
+#include "inverter-sim/unitsettings.h"
+#include "inverter-sim/warningword.h"
+
+namespace brevanto::sim {
+
+// What the unit sees around it when it answers.
+struct UnitConditions {
+    LocalInstant now;
+    const PlantModel& plant;
+    bool gridOn = true;
+};
+
+// Why the unit cannot do what the console asked; none when it did.
+using ConsoleRefusal = std::optional<std::string>;
+
+class CommandAnswers {
+public:
+    explicit CommandAnswers(const UnitProfile& profile);
+
+    // The reply's text ("NAK" for a refusal); none for a command this unit
+    // does not know.
+    std::optional<std::string> answer(std::string_view command, const UnitConditions& conditions);
+
+    // QPIGS b6: a setting changed since QPIRI was last answered.
+    bool configurationChanged() const { return m_configurationChanged; }
+
+    ConsoleRefusal apply(const SetWarning& change);
+    ConsoleRefusal apply(const SetFaultCode& change);
+    ConsoleRefusal apply(const SetPanelSetting& change);
+    ConsoleRefusal apply(const SetPanelFlag& change);
+    void apply(const SetPriorityNumbering& change);
+
+private:
+    std::optional<std::string> settingsAnswer(std::string_view command);
+    std::optional<std::string> largeUnitAnswer(std::string_view command,
+                                               const UnitConditions& conditions);
+    std::string warnings(bool gridOn) const;
+
+    UnitProfile m_profile;
+    UnitSettings m_settings;
+    WarningWord m_warnings;
+    PriorityNumbering m_numbering = PriorityNumbering::Standard;
+    bool m_configurationChanged = false;
+};
+
+}  // namespace brevanto::sim
