@@ -21,6 +21,11 @@ BrevantoProgram::BrevantoProgram(BrevantoApplication& application, ShutdownSigna
     m_hub->eventLog().WriteEvent(startedLine(folders));
     m_setting = std::make_unique<TSetting>(*m_hub, m_prompts);
     m_form1->setSettingsDialog(m_setting.get());
+    Notices& notices = m_hub->notices();
+    m_setting->setNoticeTests({[&notices](NoticeChannel channel) { notices.sendTest(channel); },
+                               [&notices](Notices::TestFinished listener) {
+                                   return notices.addTestFinishedListener(std::move(listener));
+                               }});
     DailyData& daily = m_hub->dailyData();
     m_variablesList = std::make_unique<TVariablesList>(daily.basic().table());
     m_aboutBox = std::make_unique<TAboutBox>();

@@ -37,6 +37,9 @@ Hub::Hub(HubEnvironment environment)
       m_mail(
           m_services, [this] { return mailSettings(m_settings.AppSettings()); },
           std::move(environment.mailDelivery)),
+      m_notices(
+          m_services, m_eventLog, [this] { return noticeSettings(m_settings.AppSettings()); },
+          m_linkState),
       m_scheduler(m_services,
                   {m_settings, m_timers, m_acquisition, m_connection, m_eventLog, m_eventLog.list(),
                    m_dailyData, m_mail},
@@ -67,6 +70,7 @@ Hub::~Hub() {
     // it handed back while everything it touches still lives.
     m_connection.finishBackground();
     m_mail.stop();
+    m_notices.stop();
     // The checkpoints still queued reach the disk, and what they report runs
     // while the logs they report to still live.
     m_dailyData.writer().drain();
@@ -92,6 +96,7 @@ SchedulerHooks Hub::schedulerHooks() {
     hooks.showTotalsSince = [this](const std::string& since) { m_display.showTotalsSince(since); };
     hooks.showLineFault = [this](bool lineDown) { m_display.page().writeLineFault(lineDown); };
     hooks.setReqByWebBox = [this](bool checked) { m_reqByWeb.setBox(checked); };
+    hooks.daySummary = [this](const std::string& text) { m_notices.daySummary(text); };
     return hooks;
 }
 
@@ -121,6 +126,7 @@ void Hub::ApplySettings() {
     // settings (at start, and by Apply).
     m_reqByWeb.setBox(m_settings.PendingSettings().reqByWeb);
     m_mqtt.configure(settings);
+    m_notices.configure(settings);
 }
 
 void Hub::CommitPendingSettings() {
@@ -168,8 +174,9 @@ void Hub::ShutDown() {
     }
     m_scheduler.writeAtClose();
     m_mail.drainAtClose(m_mailDrainLimit);
-    // Each mail the drain could not send has its journal line now: the
-    // journal's file must have them too.
+    m_notices.drainAtClose(kNoticeDrainLimit);
+    // Each mail or notice the drains could not send has its journal line
+    // now: the journal's file must have them too.
     m_scheduler.writeJournalAtClose();
     m_mqtt.stop();
 }

@@ -19,6 +19,7 @@
 #include "link/inverterlink.h"
 #include "mail/maildelivery.h"
 #include "mail/mailworker.h"
+#include "notify/notices.h"
 #include "platform/services.h"
 #include "publish/mqttfeed.h"
 #include "schedule/maintimers.h"
@@ -114,6 +115,7 @@ public:
     DailyData& dailyData() { return m_dailyData; }
     Scheduler& scheduler() { return m_scheduler; }
     MailWorker& mail() { return m_mail; }
+    Notices& notices() { return m_notices; }
     TodaysCurves& todaysCurves() { return m_todaysCurves; }
     // Where Log/ is: the earlier days' files are found under it.
     const std::filesystem::path& workingDirectory() const { return m_services.root; }
@@ -128,6 +130,9 @@ private:
 
     bool m_shutDown = false;
     const std::chrono::milliseconds m_mailDrainLimit;
+    // The notices still waiting at the end get this long: a phone's notice
+    // is worth little once the program is gone, and a stop must be quick.
+    static constexpr std::chrono::seconds kNoticeDrainLimit{3};
     // In the order the program builds them; they go the other way round.
     DateTimeFormat m_format;
     EventLog m_eventLog;
@@ -147,6 +152,8 @@ private:
     MetricsFeed m_metrics;
     StateFeed m_state;
     MailWorker m_mail;
+    // The pushed notices: each channel on a worker thread of its own.
+    Notices m_notices;
     Scheduler m_scheduler;
     // Its journal lines reach the main thread through the inbox.
     MqttFeed m_mqtt;

@@ -11,15 +11,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
+#include "mail/deliveryworker.h"
 #include "mail/mailmessage.h"
 #include "mail/mailqueue.h"
 #include "mail/mailsettings.h"
@@ -40,12 +36,12 @@ class MailWorker final : public MailSender {
 public:
     // The waits before the second, third and fourth try.
     using RetryDelays = std::vector<std::chrono::milliseconds>;
-    static RetryDelays halfAnHour();
+    static RetryDelays halfAnHour() { return halfAnHourOfRetries(); }
 
     MailWorker(const Services& services, std::function<MailSettings()> settings,
                MailDelivery delivery, RetryDelays retryDelays = halfAnHour());
     // Ends the thread without waiting for the queue: see drainAtClose.
-    ~MailWorker() override;
+    ~MailWorker() override = default;
     MailWorker(const MailWorker&) = delete;
     MailWorker& operator=(const MailWorker&) = delete;
 
@@ -55,50 +51,25 @@ public:
 
     // Told on the main thread after every mail's way out (sent, failed, or
     // given up): the settings dialog enables "Send Test Email" again.
-    [[nodiscard]] Subscription addFinishedListener(std::function<void()> listener) {
-        return m_shared->finished.add(std::move(listener));
-    }
+    [[nodiscard]] Subscription addFinishedListener(std::function<void()> listener);
 
     // The program's end: the queue gets up to `limit` to go out, while the
     // main thread's inbox is served; each mail still unsent is journaled
     // with its body's first line. Then the thread ends.
-    void drainAtClose(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    void drainAtClose(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        m_worker.drainAtClose(limit);
+    }
     // Ends the thread, cutting short the try under way and dropping what
     // is queued.
-    void stop();
+    void stop() { m_worker.stop(); }
 
     // Mails asked for and not yet out of the worker (any thread).
-    std::size_t pending() const;
+    std::size_t pending() const { return m_worker.pending(); }
 
 private:
-    // What the worker's posts reach on the main thread; a post that runs
-    // after the worker has gone finds it gone and does nothing.
-    struct Shared {
-        explicit Shared(EventSink& sink) : events(sink) {}
-        EventSink& events;
-        Listeners<> finished;
-    };
-
-    void serve();
-    // False when the end cut the mail short, before it was sent or given up.
-    bool deliver(const MailJob& job);
-    // Sleeps `delay` unless the worker stops meanwhile; false then.
-    bool waitBeforeRetry(std::chrono::milliseconds delay);
-    void journal(std::string line, EventLevel level = EventLevel::Information);
-    void told(std::function<void(Shared&)> work);
-
     const Services& m_services;
     std::function<MailSettings()> m_settings;
-    MailDelivery m_delivery;
-    RetryDelays m_retryDelays;
-    std::shared_ptr<Shared> m_shared;
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    MailQueue m_queue;
-    bool m_stopping = false;
-    std::atomic<bool> m_cancel{false};
-    std::thread m_thread;
+    DeliveryWorker<MailJob> m_worker;
 };
 
 }  // namespace brevanto

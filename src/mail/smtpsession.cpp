@@ -3,29 +3,13 @@
 #include <curl/curl.h>
 
 #include <array>
-#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "mail/curlsupport.h"
+
 namespace brevanto {
 namespace {
-
-struct CurlCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-template <typename T>
-using CurlPtr = std::unique_ptr<T, CurlCleanup>;
-
-// curl_global_init is not to be raced by two mail threads; a function-local
-// static runs it once, whichever thread comes first.
-void initialiseCurlOnce() {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    static_cast<void>(initialised);
-}
 
 // Which command the first refusal answered, so that a 5xx is laid at the
 // recipient's door only when it answered RCPT TO; the QUIT that follows a
@@ -80,16 +64,7 @@ CurlPtr<curl_slist> messageHeaders(const MailMessage& message) {
         headers.push_back("Message-ID: " + message.messageId);
     }
     headers.push_back("Subject: " + message.subject);
-    curl_slist* list = nullptr;
-    for (const std::string& header : headers) {
-        curl_slist* longer = curl_slist_append(list, header.c_str());
-        if (longer == nullptr) {
-            curl_slist_free_all(list);
-            return nullptr;
-        }
-        list = longer;
-    }
-    return CurlPtr<curl_slist>(list);
+    return curlList(headers);
 }
 
 CurlPtr<curl_mime> mimeMessage(CURL* handle, const MailMessage& message) {
@@ -115,25 +90,10 @@ CurlPtr<curl_mime> mimeMessage(CURL* handle, const MailMessage& message) {
     return mime;
 }
 
-// libcurl asks about once a second, and at every transfer step.
-int cancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
-}
-
 void setTransport(CURL* handle, const SmtpEndpoint& endpoint) {
-    if (endpoint.cancel != nullptr) {
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, cancelled);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, endpoint.cancel);
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    }
+    setCurlTransport(handle, {endpoint.extraCaFile, endpoint.connectTimeout, endpoint.totalTimeout,
+                              endpoint.cancel});
     curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    // The file stands in for the CA bundle; the system's CA directory
-    // (Debian's libcurl is built with /etc/ssl/certs) is still consulted.
-    if (!endpoint.extraCaFile.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, endpoint.extraCaFile.c_str());
-    }
     if (endpoint.login) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, endpoint.login->username.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, endpoint.login->password.c_str());
@@ -143,17 +103,6 @@ void setTransport(CURL* handle, const SmtpEndpoint& endpoint) {
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     // The session ends with QUIT within the call, not when the handle goes.
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT,
-                     static_cast<long>(endpoint.connectTimeout.count()));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(endpoint.totalTimeout.count()));
-    // Signals belong to the whole program, and this runs on a worker thread.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-}
-
-bool isCertificateFailure(CURLcode code) {
-    return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CONNECT_ERROR ||
-           code == CURLE_SSL_CACERT_BADFILE || code == CURLE_SSL_CERTPROBLEM ||
-           code == CURLE_SSL_ISSUER_ERROR;
 }
 
 bool reachedServer(CURL* handle) {

@@ -15,6 +15,8 @@ std::vector<std::unique_ptr<TimerBinding>> bindHubTimers(Hub& hub) {
     bind(timers.TimerOff, [&scheduler] { scheduler.TimerOffTimer(); });
     bind(timers.TimerCheckpoint, [&scheduler] { scheduler.TimerCheckpointTimer(); });
     bind(timers.TimerConnect, [&hub] { hub.TimerConnectTimer(); });
+    SilentAlarm& silent = hub.notices().silentAlarm();
+    bind(silent.timer, [&silent] { silent.check(); });
     return bindings;
 }
 

@@ -138,8 +138,14 @@ void Scheduler::dayChange(const LocalDateTime& now) {
     daily.totals().Write(
         {m_parts.acquisition.computed().TotalSolar, m_parts.acquisition.computed().TotalLine},
         now.date);
+    // The panels still show the day that has ended.
+    if (m_hooks.daySummary) {
+        const DisplayTexts& shown = m_hooks.shownTexts();
+        m_hooks.daySummary("Solar energy of " + ended + ": " + shown.computed[0] +
+                           " kWh; in all since " + daily.totals().TotalsSince() + ": " +
+                           shown.computed[4] + " kWh.");
+    }
     if (live.mailOut[2]) {
-        // The panels still show the day that has ended.
         const DisplayTexts& shown = m_hooks.shownTexts();
         m_parts.mail.SendMail("Daily Energy production (" + ended + "): " + shown.computed[0] +
                                   " kWh. \r\nTotal production from " +

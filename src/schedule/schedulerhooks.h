@@ -24,6 +24,9 @@ struct SchedulerHooks {
     std::function<void(bool lineDown)> showLineFault;
     // The main window's ReqByWeb box, set as the program sets it.
     std::function<void(bool checked)> setReqByWebBox;
+    // The day's energy in one line, at the day change, for the owner's
+    // pushed notices.
+    std::function<void(const std::string& text)> daySummary;
 };
 
 }  // namespace brevanto

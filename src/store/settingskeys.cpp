@@ -18,6 +18,11 @@ constexpr std::string_view kLogIn = "LogIn";
 constexpr std::string_view kCondition = "Condition";
 constexpr std::string_view kReboot = "REBOOT";
 constexpr std::string_view kMqtt = "MQTT";
+constexpr std::string_view kNotify = "Notify";
+
+// What a channel is told until the owner says otherwise: what goes wrong,
+// not the day's news.
+constexpr std::string_view kDefaultNoticeTopics = "faults,warnings,line,silent";
 
 // The two accessors of a field, for a record being filled and for one being
 // read: two plain captureless lambdas, which every compiler turns into the
@@ -172,6 +177,16 @@ std::vector<SettingKey> buildTable() {
         text(kMqtt, "Topic", "brevanto", BREVANTO_FIELD(mqttTopic)),
         flag(kMqtt, "Discovery", true, BREVANTO_FIELD(mqttDiscovery)),
         text(kMqtt, "DiscoveryPrefix", "homeassistant", BREVANTO_FIELD(mqttDiscoveryPrefix)),
+
+        text(kNotify, "NtfyUrl", "", BREVANTO_FIELD(ntfyUrl)),
+        text(kNotify, "NtfyToken", "", BREVANTO_FIELD(ntfyToken)),
+        text(kNotify, "NtfyTopics", kDefaultNoticeTopics, BREVANTO_FIELD(noticeTopics[0])),
+        text(kNotify, "WebhookUrl", "", BREVANTO_FIELD(webhookUrl)),
+        text(kNotify, "WebhookTopics", kDefaultNoticeTopics, BREVANTO_FIELD(noticeTopics[1])),
+        text(kNotify, "TelegramToken", "", BREVANTO_FIELD(telegramToken)),
+        text(kNotify, "TelegramChatId", "", BREVANTO_FIELD(telegramChatId)),
+        text(kNotify, "TelegramTopics", kDefaultNoticeTopics, BREVANTO_FIELD(noticeTopics[2])),
+        integer(kNotify, "SilentMinutes", 10, BREVANTO_FIELD(silentMinutes)),
     };
 }
 

@@ -4,14 +4,34 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "acquisition/basicvariables.h"
 #include "acquisition/computedvalues.h"
 #include "platform/localdatetime.h"
 
 namespace brevanto {
+
+// [Notify]: the channels that push the owner's notices to a phone, in the
+// order the settings keep and show them. Mail is not among them: its
+// notices keep their own [Trigger] switches.
+enum class NoticeChannel { Ntfy, Webhook, Telegram };
+inline constexpr std::size_t kNoticeChannelCount = 3;
+
+// What a channel is told, each topic by its word in the channel's list
+// ("faults,warnings,line,silent"); a warning's or fault's end goes with it.
+enum class NoticeTopic { Faults, Warnings, Line, Battery, Silent, Summary };
+inline constexpr std::array<std::string_view, 6> kNoticeTopicWords = {
+    "faults", "warnings", "line", "battery", "silent", "summary"};
+
+// Whether a list names `topic`, a word between commas, blanks and case aside.
+bool listsNoticeTopic(std::string_view topics, NoticeTopic topic);
+// The list with `topic` in or out, written in the order above; words that
+// name no topic are dropped.
+std::string withNoticeTopic(std::string_view topics, NoticeTopic topic, bool listed);
 
 // "Index" fields hold the zero-based position of an item in a list of the
 // settings dialog. A time of day is held as a date-time: after loading, the
@@ -100,6 +120,17 @@ struct TDati {
     std::string mqttTopic;            // Topic: the first level of every topic
     bool mqttDiscovery{};             // Discovery: Home Assistant's configs
     std::string mqttDiscoveryPrefix;  // DiscoveryPrefix: where Home Assistant looks for them
+
+    // [Notify]: notices pushed to the owner's phone. The tokens are kept as
+    // the passwords are, in the file only the owner may read.
+    std::string ntfyUrl;           // NtfyUrl: the topic's URL, on ntfy.sh or the owner's server
+    std::string ntfyToken;         // NtfyToken: for a topic that asks for one
+    std::string webhookUrl;        // WebhookUrl
+    std::string telegramToken;     // TelegramToken: the bot's
+    std::string telegramChatId;    // TelegramChatId
+    std::int32_t silentMinutes{};  // SilentMinutes: the inverter silent alarm; 0 is off
+    // NtfyTopics, WebhookTopics, TelegramTopics, by NoticeChannel
+    std::array<std::string, kNoticeChannelCount> noticeTopics;
 
     bool operator==(const TDati&) const = default;
 };

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QStyle>
 
 #include "link/portmap.h"
@@ -70,6 +71,9 @@ TSetting::TSetting(Hub& hub, Prompts& prompts, QWidget* parent)
     repolishRoles(*this);
     m_ui->PageControl1->setCurrentIndex(0);
     collectTimers();
+    m_noticeTests = {{{m_ui->NtfyTest, m_ui->NtfyOutcome},
+                      {m_ui->WebhookTest, m_ui->WebhookOutcome},
+                      {m_ui->TelegramTest, m_ui->TelegramOutcome}}};
     m_bindings = bindingTable();
     for (const ControlBinding& binding : m_bindings) {
         if (binding.connectEdit) {
@@ -79,6 +83,7 @@ TSetting::TSetting(Hub& hub, Prompts& prompts, QWidget* parent)
     bindEnablingRules();
     bindButtons();
     bindImmediateControls();
+    bindNoticeTests();
     m_subscriptions.push_back(
         m_hub.mail().addFinishedListener([this] { m_ui->btnSendMail->setEnabled(true); }));
     m_hub.setSettingsDialog({
@@ -211,7 +216,36 @@ std::vector<ControlBinding> TSetting::bindingTable() {
         table.push_back(outputRow(controls.output, {&TDati::timerInput, timer},
                                   timer < 2 ? kOutputChoices : 1));
     }
+    addNoticeRows(table);
     return table;
+}
+
+// Notifications: each channel's fields and its row of topics, and the
+// silent alarm's minutes.
+void TSetting::addNoticeRows(std::vector<ControlBinding>& table) {
+    Ui::TSetting& ui = *m_ui;
+    table.insert(table.end(),
+                 {textRow(ui.NtfyUrl, &TDati::ntfyUrl), textRow(ui.NtfyToken, &TDati::ntfyToken),
+                  textRow(ui.WebhookUrl, &TDati::webhookUrl),
+                  textRow(ui.TelegramToken, &TDati::telegramToken),
+                  textRow(ui.TelegramChatId, &TDati::telegramChatId),
+                  numberRow(ui.SilentMinutes, &TDati::silentMinutes)});
+    // By channel, each row in the order of NoticeTopic.
+    const std::array<std::array<QCheckBox*, kNoticeTopicWords.size()>, kNoticeChannelCount> topics =
+        {{
+            {ui.NtfyFaults, ui.NtfyWarnings, ui.NtfyLine, ui.NtfyBattery, ui.NtfySilent,
+             ui.NtfySummary},
+            {ui.WebhookFaults, ui.WebhookWarnings, ui.WebhookLine, ui.WebhookBattery,
+             ui.WebhookSilent, ui.WebhookSummary},
+            {ui.TelegramFaults, ui.TelegramWarnings, ui.TelegramLine, ui.TelegramBattery,
+             ui.TelegramSilent, ui.TelegramSummary},
+        }};
+    for (std::size_t channel = 0; channel < topics.size(); ++channel) {
+        for (std::size_t topic = 0; topic < topics[channel].size(); ++topic) {
+            table.push_back(topicRow(topics[channel][topic], static_cast<NoticeChannel>(channel),
+                                     static_cast<NoticeTopic>(topic)));
+        }
+    }
 }
 
 ControlBinding TSetting::textRow(QLineEdit* edit, DialogField<std::string> field) {
@@ -362,6 +396,37 @@ ControlBinding TSetting::rebootRow() {
                 connect(button, &QPushButton::clicked, this, [this] {
                     MarkSettingsChanged();
                     pending().reboot = 0;
+                });
+            },
+    };
+}
+
+ControlBinding TSetting::numberRow(QSpinBox* box, DialogField<std::int32_t> field) {
+    return {
+        .show = [box, field](const TDati& settings) { box->setValue(field.in(settings)); },
+        .connectEdit =
+            [this, box, field] {
+                connect(box, &QSpinBox::valueChanged, this, [this, field](int value) {
+                    MarkSettingsChanged();
+                    field.set(pending(), value);
+                });
+            },
+    };
+}
+
+// The channel's list is written anew from the boxes' words, in their order.
+ControlBinding TSetting::topicRow(QCheckBox* box, NoticeChannel channel, NoticeTopic topic) {
+    const DialogField<std::string> list{&TDati::noticeTopics, static_cast<std::size_t>(channel)};
+    return {
+        .show =
+            [box, list, topic](const TDati& settings) {
+                box->setChecked(listsNoticeTopic(list.in(settings), topic));
+            },
+        .connectEdit =
+            [this, box, list, topic] {
+                connect(box, &QAbstractButton::toggled, this, [this, list, topic](bool checked) {
+                    MarkSettingsChanged();
+                    list.set(pending(), withNoticeTopic(list.in(pending()), topic, checked));
                 });
             },
     };
@@ -567,6 +632,46 @@ void TSetting::SendTestMail() {
     m_ui->Label46->setText(QStringLiteral("Try sending test message..."));
     m_ui->Label46->repaint();
     m_hub.mail().SendMail("This is a test message.", m_hub.computedLogFile());
+}
+
+// Each button rests until the notices are there to send its test.
+void TSetting::bindNoticeTests() {
+    for (std::size_t i = 0; i < m_noticeTests.size(); ++i) {
+        QPushButton* send = m_noticeTests[i].send;
+        send->setEnabled(false);
+        connect(send, &QPushButton::clicked, this,
+                [this, channel = static_cast<NoticeChannel>(i)] { SendTestNotice(channel); });
+    }
+}
+
+void TSetting::setNoticeTests(NoticeTestSeam tests) {
+    m_noticeTestsFinished = Subscription();
+    if (tests.addFinishedListener) {
+        m_noticeTestsFinished =
+            tests.addFinishedListener([this](NoticeChannel channel, const std::string& outcome) {
+                const NoticeTestControls& controls =
+                    m_noticeTests[static_cast<std::size_t>(channel)];
+                controls.outcome->setText(text(outcome));
+                controls.send->setEnabled(true);
+            });
+    }
+    m_noticeTestSeam = std::move(tests);
+    for (const NoticeTestControls& controls : m_noticeTests) {
+        controls.send->setEnabled(static_cast<bool>(m_noticeTestSeam.send));
+    }
+}
+
+// The test goes with the live settings, as the test mail does: the edits
+// are offered to be applied first.
+void TSetting::SendTestNotice(NoticeChannel channel) {
+    if (m_ui->Button4->isEnabled() &&
+        m_prompts.confirm("Apply data before?") == PromptAnswer::Yes) {
+        CommitPendingSettings();
+    }
+    const NoticeTestControls& controls = m_noticeTests[static_cast<std::size_t>(channel)];
+    controls.send->setEnabled(false);
+    controls.outcome->setText(QStringLiteral("Sending a test..."));
+    m_noticeTestSeam.send(channel);
 }
 
 QString TSetting::portToolTip(int index) const {

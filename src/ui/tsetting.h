@@ -1,8 +1,9 @@
 // The settings dialog. It edits a working copy of the settings, the hub's
 // PendingSettings, and only "Apply" and "OK" make that copy the live
-// settings, put them into effect and save them. Four controls act at once
+// settings, put them into effect and save them. Some controls act at once
 // instead: "Disable HTTP", "Display all errors on log ", "Read variables
-// only when requested by web" and "Send Test Email".
+// only when requested by web", "Send Test Email" and the Notifications
+// tab's "Send a test".
 //
 // As in the program's first home, setting a control from code runs its
 // handler as a user's edit would: the handlers write the same value back
@@ -13,7 +14,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QWidget>
@@ -29,6 +32,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QSpinBox;
 class QTimeEdit;
 
 namespace Ui {
@@ -36,6 +41,17 @@ class TSetting;
 }
 
 namespace brevanto {
+
+// What the Notifications tab's "Send a test" buttons reach: the program's
+// notices, once it has them (their sendTest and test listeners). Until then
+// the buttons rest.
+struct NoticeTestSeam {
+    std::function<void(NoticeChannel channel)> send;
+    // Told on the main thread how each test went, in words to show.
+    std::function<Subscription(
+        std::function<void(NoticeChannel channel, const std::string& outcome)>)>
+        addFinishedListener;
+};
 
 class TSetting : public QWidget {
     Q_OBJECT
@@ -51,6 +67,8 @@ public:
     void MarkSettingsChanged();
     // "Apply": the working copy becomes the live settings, in effect and saved.
     void CommitPendingSettings();
+    // Given once the notices exist; an empty seam takes them back.
+    void setNoticeTests(NoticeTestSeam tests);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +85,11 @@ private:
         QComboBox* output;
         std::vector<QWidget*> dependents;
     };
+    // A channel's "Send a test" and where its outcome shows.
+    struct NoticeTestControls {
+        QPushButton* send;
+        QLabel* outcome;
+    };
 
     TDati& pending() { return m_hub.settings().PendingSettings(); }
     void collectTimers();
@@ -82,6 +105,11 @@ private:
     ControlBinding outputRow(QComboBox* combo, DialogField<std::int32_t> field, int choices);
     ControlBinding comPortRow();
     ControlBinding rebootRow();
+    ControlBinding numberRow(QSpinBox* box, DialogField<std::int32_t> field);
+    // A topic's box of a channel: checked while the channel's list names it.
+    ControlBinding topicRow(QCheckBox* box, NoticeChannel channel, NoticeTopic topic);
+    // The Notifications tab's rows.
+    void addNoticeRows(std::vector<ControlBinding>& table);
     // Fills the rows the show alone fills, or all the others.
     void showRows(bool byShow);
     void bindEnablingRules();
@@ -96,12 +124,17 @@ private:
     void relayRule();
     void mqttRule();
     void SendTestMail();
+    void bindNoticeTests();
+    void SendTestNotice(NoticeChannel channel);
     QString portToolTip(int index) const;
 
     std::unique_ptr<Ui::TSetting> m_ui;
     Hub& m_hub;
     Prompts& m_prompts;
     std::array<TimerControls, 4> m_timers{};
+    std::array<NoticeTestControls, kNoticeChannelCount> m_noticeTests{};
+    NoticeTestSeam m_noticeTestSeam;
+    Subscription m_noticeTestsFinished;
     std::vector<ControlBinding> m_bindings;
     std::vector<Subscription> m_subscriptions;
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "curlclient.h"
+#include "headlessrun.h"
 #include "metricsscrape.h"
 #include "support/childprocess.h"
 #include "support/freeport.h"
@@ -41,30 +42,6 @@ std::string address(int port) {
 void pauseBetweenLooks() {
     std::this_thread::sleep_for(200ms);
 }
-
-// brevanto-headless in a folder of its own, reading the simulator at COM1
-// once a second and serving on `port`.
-class HeadlessProgram {
-public:
-    HeadlessProgram(const fs::path& folder, const testing::SimProcess& sim, int port)
-        : m_folder(folder) {
-        testing::writeFile(folder / "brevanto.INI",
-                           std::string(testing::kAutoConnectToCom1) +
-                               "[Http]\nPort=" + std::to_string(port) +
-                               "\n[Ports]\nCOM1=" + sim.linkPath().string() + "\n");
-        fs::copy_file(BREVANTO_HEADLESS_PATH, folder / "brevanto-headless");
-        m_process = std::make_unique<ChildProcess>(
-            std::vector<std::string>{(folder / "brevanto-headless").string()},
-            ChildProcess::Options{.workingDirectory = folder,
-                                  .outputFile = folder / "output.txt",
-                                  .endSignal = SIGTERM});
-    }
-    std::string output() const { return readFile(m_folder / "output.txt"); }
-
-private:
-    fs::path m_folder;
-    std::unique_ptr<ChildProcess> m_process;
-};
 
 // A Prometheus server on loopback scraping `target` every second, with its
 // storage in `folder`.
@@ -114,7 +91,7 @@ TEST(PrometheusTest, TheReadingsLeaveTheServerOnceTheInverterIsUnpluggedAndTheCo
     testing::SimProcess sim;
     ASSERT_EQ(sim.command(std::string("qpigs ") + testing::kBatteryReadingPayload), "ok");
     const int port = testing::unusedPort();
-    HeadlessProgram program(folder / "program", sim, port);
+    testing::HeadlessRun program(folder / "program", sim, port);
 
     std::string scrape;
     ASSERT_TRUE(testing::waitUntil(

@@ -61,7 +61,10 @@ const char* const kNewFileWithDefaults =
     "\n[REBOOT]\nReboot=0\n"
     "\n[MQTT]\nEnabled=0\nHost=\nPort=1883\nUsername=\nPassword=\nTLS=0\nTopic=brevanto\n"
     "Discovery=1\n"
-    "DiscoveryPrefix=homeassistant\n";
+    "DiscoveryPrefix=homeassistant\n"
+    "\n[Notify]\nNtfyUrl=\nNtfyToken=\nNtfyTopics=faults,warnings,line,silent\nWebhookUrl=\n"
+    "WebhookTopics=faults,warnings,line,silent\nTelegramToken=\nTelegramChatId=\n"
+    "TelegramTopics=faults,warnings,line,silent\nSilentMinutes=10\n";
 
 TEST_F(SettingsFileTest, WithoutAFileEveryKeyHasItsDefault) {
     EXPECT_EQ(file().read().settings, TDati{});

@@ -179,9 +179,9 @@ TEST_F(TSettingTest, ShowsItsPagesWithMainFirstAndTheStoredSettings) {
     for (int i = 0; i < pages->count(); ++i) {
         titles.push_back(pages->tabText(i).toStdString());
     }
-    EXPECT_EQ(titles,
-              (std::vector<std::string>{"Main", "Mail", "Basic Info Log", "Computed info Log",
-                                        "Energy/Event Log ", "Timer", "BlackList", "MQTT"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Main", "Mail", "Basic Info Log",
+                                                "Computed info Log", "Energy/Event Log ", "Timer",
+                                                "BlackList", "MQTT", "Notifications"}));
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(setting->windowTitle(), QStringLiteral("Settings"));
     EXPECT_EQ(edit("Edit20")->text(), QStringLiteral("8080"));
