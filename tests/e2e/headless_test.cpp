@@ -147,8 +147,12 @@ TEST(HeadlessTest, InstalledWhereItCannotWriteItKeepsItsFilesInTheUsersDataFolde
     EXPECT_FALSE(fs::exists(home / "Log"));
 }
 
-// Two bad replies in a row take in a main-values reply, whichever came
+// Between two main-values exchanges come at most twelve others (the
+// status, and every question the slow lane may ask after a connect), so
+// thirteen bad replies in a row take in a main-values reply, whichever came
 // first after the line went bad.
+constexpr int kBadRepliesTakingInMainValues = 13;
+
 bool badRepliesCounted(int port) {
     const testing::ProcessRun scrape =
         testing::runToExit({"curl", "-sf", "--max-time", "2",
@@ -156,7 +160,7 @@ bool badRepliesCounted(int port) {
     const std::string name = "brevanto_exchange_failures_total{cause=\"bad_reply\"} ";
     const auto at = scrape.output.find(name);
     return scrape.exitStatus == 0 && at != std::string::npos &&
-           std::stoi(scrape.output.substr(at + name.size())) >= 2;
+           std::stoi(scrape.output.substr(at + name.size())) >= kBadRepliesTakingInMainValues;
 }
 
 // A board without a screen cannot tick "Display all errors on log ": the
