@@ -21,6 +21,8 @@ Acquisition::Acquisition(const Services& services, InverterLink& link, const Lin
             return ReadPlot::Gates{m_onRequestOnly.load(), m_stopReading.load(),
                                    m_measuringIntervalMs.load()};
         });
+    m_slowLane.setSecondPvListener(
+        [this](std::optional<double> watts) { m_cycle.readings().secondPvPower = watts; });
     m_readPlot->setBetweenCycles(
         [this] { m_slowLane.run(false, false); },
         std::chrono::duration_cast<std::chrono::milliseconds>(InquiryPlan::kWarningsAtLeastEvery));
@@ -46,6 +48,7 @@ ConnectionHooks Acquisition::connectionHooks() {
 
 void Acquisition::startReading() {
     m_cycle.timeBase().restart();
+    m_cycle.readings().secondPvPower.reset();
     m_slowLane.restart();
     m_readPlot->Resume();
 }

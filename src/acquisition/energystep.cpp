@@ -13,7 +13,7 @@ void EnergyStep(ComputedValues& values, const EnergyInputs& inputs) {
     const double battery = numberOrZero(inputs.batteryVoltage);
     const double hours = inputs.elapsedSeconds / 3600.0;
 
-    const double power = solarPower(pvCurrent, battery);
+    const double power = solarPower(pvCurrent, battery) + inputs.secondPvPower;
     const double solarStep = power * hours * 0.001;
     values.SolarEnergy += solarStep;
     values.SolarPower = power;

@@ -1,6 +1,8 @@
 // Advances the computed values by one measurement cycle: the solar charging
 // energy always, the load's energy only while the inverter runs from the line
 // (or in test mode). Each step covers the time since the previous good read.
+// A second PV string's charging power, where the unit has one, adds to the
+// first string's in the solar power and energy.
 #pragma once
 
 #include <string_view>
@@ -15,7 +17,8 @@ struct EnergyInputs {
     std::string_view batteryVoltage;
     std::string_view outputApparentPower;
     std::string_view outputActivePower;
-    bool onLine = false;  // InverterMode is "Line (bypass)"
+    double secondPvPower = 0.0;  // W; 0 where there is no second string
+    bool onLine = false;         // InverterMode is "Line (bypass)"
     bool testMode = false;
     int elapsedSeconds = 0;
 };

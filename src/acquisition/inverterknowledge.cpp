@@ -51,8 +51,9 @@ std::vector<InverterProblem> InverterKnowledge::settledProblems(const WarningRep
         const auto active = std::find_if(report.active.begin(), report.active.end(),
                                          [&](const InverterProblem& p) { return p.key == key; });
         const bool on = active != report.active.end();
-        Held& held = m_raw[key];
-        if (held.on != on || held.since == Time{}) {
+        const auto [entry, first] = m_raw.try_emplace(key, Held{on, now});
+        Held& held = entry->second;
+        if (!first && held.on != on) {
             held = {on, now};
         }
         const auto told = m_told.find(key);

@@ -34,6 +34,10 @@ struct InverterReadings {
     std::optional<LocalDateTime> MeasTime;
     std::string MeasTimeText;
     ComputedValues computed;
+    // The second PV string's charging power in W as the slow lane last read
+    // it, after the previous cycle; none where the unit has no second string,
+    // its last answer failed, or the link has started anew since.
+    std::optional<double> secondPvPower;
 };
 
 // One exchange as the reading thread made it.

@@ -59,6 +59,7 @@ void MeasurementCycle::finishCycle(bool testMode) {
     inputs.batteryVoltage = r.basic[kBatteryVoltage];
     inputs.outputApparentPower = r.basic[kOutputApparentPower];
     inputs.outputActivePower = r.basic[kOutputActivePower];
+    inputs.secondPvPower = r.secondPvPower.value_or(0.0);
     inputs.onLine = r.state.InverterMode == kLineMode;
     inputs.testMode = testMode;
     inputs.elapsedSeconds = r.ElapsedSeconds;

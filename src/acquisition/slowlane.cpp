@@ -37,9 +37,18 @@ void SlowLane::run(bool afterCycle, bool configurationChanged) {
             return;  // the link went down meanwhile
         }
         const InquiryResult result = take(inquiry, reply);
+        if (inquiry == Inquiry::SecondPv && result != InquiryResult::Answered) {
+            tellSecondPv(std::nullopt);
+        }
         if (m_plan.record(inquiry, result, clock.monotonicNow())) {
             sayGivenUp(inquiry, command, reply.outcome);
         }
+    }
+}
+
+void SlowLane::tellSecondPv(std::optional<double> watts) {
+    if (m_secondPvListener) {
+        m_services.mainThread.invokeAndWait([&] { m_secondPvListener(watts); });
     }
 }
 
@@ -82,7 +91,12 @@ InquiryResult SlowLane::take(Inquiry inquiry, const InquiryReply& reply) {
             break;
         case Inquiry::SecondPv:
             if (auto string = decodeSecondPvString(text)) {
-                mainThread.invokeAndWait([&] { m_knowledge.takeSecondPv(string); });
+                mainThread.invokeAndWait([&] {
+                    m_knowledge.takeSecondPv(string);
+                    if (m_secondPvListener) {
+                        m_secondPvListener(string->power);
+                    }
+                });
                 return InquiryResult::Answered;
             }
             break;

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <bitset>
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include "acquisition/inquiryplan.h"
 #include "acquisition/inverterknowledge.h"
@@ -23,6 +25,12 @@ public:
     SlowLane(const Services& services, InverterLink& link, const LinkState& linkState,
              InverterKnowledge& knowledge);
 
+    // Told on the main thread each time the second PV string was asked: its
+    // charging power in W, or none when the answer failed. The energy count
+    // takes it, so a string that stopped answering adds nothing.
+    void setSecondPvListener(std::function<void(std::optional<double>)> listener) {
+        m_secondPvListener = std::move(listener);
+    }
     // Any thread: the next run starts as after a connect, asking everything.
     void restart() { m_restart = true; }
     // Reading thread. `afterCycle`: a measurement cycle has just finished,
@@ -34,12 +42,14 @@ public:
 private:
     // What one answer means, handed to the main thread; the result for the plan.
     InquiryResult take(Inquiry inquiry, const InquiryReply& reply);
+    void tellSecondPv(std::optional<double> watts);
     void sayGivenUp(Inquiry inquiry, const std::string& command, InquiryOutcome outcome);
 
     const Services& m_services;
     InverterLink& m_link;
     const LinkState& m_linkState;
     InverterKnowledge& m_knowledge;
+    std::function<void(std::optional<double>)> m_secondPvListener;
     InquiryPlan m_plan;
     std::atomic<bool> m_restart{true};
     // The counters as last answered, reading thread only.

@@ -19,6 +19,8 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 // A row is its time, then the readings by their numbers 1 to 15.
 constexpr std::size_t kRowCells = 1 + kBasicVariableCount;
+// A computed row is its time, then the solar energy and the solar power.
+constexpr std::size_t kComputedSolarPowerCell = 2;
 
 std::optional<int> readNumberPart(std::string_view& text) {
     int value = 0;
@@ -135,7 +137,7 @@ void DaySeries::startDay(const DayTimeline& day) {
     instants = RowInstants(day);
 }
 
-bool DaySeries::addRow(std::span<const std::string_view> cells) {
+bool DaySeries::addRow(std::span<const std::string_view> cells, std::optional<float> solarPower) {
     if (cells.size() < kRowCells) {
         return false;
     }
@@ -144,7 +146,8 @@ bool DaySeries::addRow(std::span<const std::string_view> cells) {
         return false;
     }
     seconds.push_back(instants.place(*time));
-    values[static_cast<std::size_t>(DayCurve::SolarPower)].push_back(solarPowerOf(cells));
+    values[static_cast<std::size_t>(DayCurve::SolarPower)].push_back(
+        solarPower.value_or(solarPowerOf(cells)));
     values[static_cast<std::size_t>(DayCurve::BatteryVoltage)].push_back(
         number(cells[kBatteryVoltage]));
     values[static_cast<std::size_t>(DayCurve::OutputActivePower)].push_back(
@@ -154,7 +157,8 @@ bool DaySeries::addRow(std::span<const std::string_view> cells) {
     return true;
 }
 
-bool DaySeries::addLine(std::string_view line) {
+bool DaySeries::addLine(std::string_view line, std::string_view computedLine) {
+    const std::optional<float> solarPower = computedSolarPower(line, computedLine);
     std::array<std::string_view, kRowCells> cells{};
     std::size_t count = 0;
     while (count < cells.size()) {
@@ -165,10 +169,52 @@ bool DaySeries::addLine(std::string_view line) {
         }
         line.remove_prefix(comma + 1);
     }
-    return addRow(std::span<const std::string_view>(cells.data(), count));
+    return addRow(std::span<const std::string_view>(cells.data(), count), solarPower);
 }
 
-DaySeriesRead readDaySeries(const std::filesystem::path& file, const DayTimeline& day) {
+std::optional<float> computedSolarPower(std::string_view basicLine, std::string_view computedLine) {
+    const std::size_t timeEnd = basicLine.find(',');
+    if (computedLine.empty() || timeEnd == std::string_view::npos ||
+        computedLine.substr(0, timeEnd + 1) != basicLine.substr(0, timeEnd + 1)) {
+        return std::nullopt;
+    }
+    // The time, then the computed values in the panel's order.
+    std::string_view rest = computedLine.substr(timeEnd + 1);
+    for (std::size_t cell = 1; cell < kComputedSolarPowerCell; ++cell) {
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string_view::npos) {
+            return std::nullopt;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+    const double power = readingValue(rest.substr(0, rest.find(',')));
+    if (std::isnan(power)) {
+        return std::nullopt;
+    }
+    return static_cast<float>(power);
+}
+
+namespace {
+
+// The file's lines, a CR before each LF dropped; nothing when it cannot be read.
+std::vector<std::string_view> fileLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+DaySeriesRead readDaySeries(const std::filesystem::path& file, const DayTimeline& day,
+                            const std::filesystem::path& computedFile) {
     DaySeriesRead read;
     read.series.startDay(day);
     const FileBytes bytes = readSmallFile(file, kMaxDayFileBytes);
@@ -180,15 +226,14 @@ DaySeriesRead readDaySeries(const std::filesystem::path& file, const DayTimeline
         read.problem = "The day's log file cannot be read.";
         return read;
     }
-    std::string_view rest = bytes.bytes;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        read.series.addLine(line);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    // The two logs get their rows together; where they do not (a computed
+    // log switched on at noon), a row's time tells whether they are the same.
+    const FileBytes computed =
+        computedFile.empty() ? FileBytes{} : readSmallFile(computedFile, kMaxDayFileBytes);
+    const std::vector<std::string_view> computedLines = fileLines(computed.bytes);
+    const std::vector<std::string_view> lines = fileLines(bytes.bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        read.series.addLine(lines[i], i < computedLines.size() ? computedLines[i] : "");
     }
     return read;
 }

@@ -1,7 +1,8 @@
 // The day's curves as the charts draw them, taken from the basic readings'
-// rows: solar power (the program's one, see acquisition/solarpower.h, from
-// the row's PV charging current and battery voltage, so a row shows the
-// power its panel showed), battery voltage, output active power and battery
+// rows: solar power (the program's one, see acquisition/solarpower.h: as the
+// computed row of the same time holds it, or else from the row's PV charging
+// current and battery voltage, so a row shows the power its panel showed),
+// battery voltage, output active power and battery
 // capacity, each against the time the row was taken. A test-mode day has
 // 432,000 rows, so a row costs five floats.
 #pragma once
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,10 +61,19 @@ struct DaySeries {
     void startDay(const DayTimeline& day);
     // A row's cells as the basic table holds them: its time first, then the
     // fifteen readings. A row whose time does not read is left out: false.
-    bool addRow(std::span<const std::string_view> cells);
-    // A line of a basic log file.
-    bool addLine(std::string_view line);
+    // The solar power is the basic row's own unless `solarPower` is given.
+    bool addRow(std::span<const std::string_view> cells,
+                std::optional<float> solarPower = std::nullopt);
+    // A line of a basic log file, and the same row of the computed log when
+    // there is one: see computedSolarPower.
+    bool addLine(std::string_view line, std::string_view computedLine = {});
 };
+
+// The solar power of a basic log's row as its computed row holds it, when
+// `computedLine` is that row (the same time): the program's solar power,
+// which counts a second PV string the basic row has no column for. Nothing
+// when it is another row or holds no number; the basic row's then serves.
+std::optional<float> computedSolarPower(std::string_view basicLine, std::string_view computedLine);
 
 struct DaySeriesRead {
     DaySeries series;
@@ -70,8 +81,11 @@ struct DaySeriesRead {
     std::string problem;
 };
 
-// A day's basic log file, of the day `day` describes. Lines that do not read
+// A day's basic log file, of the day `day` describes, with the solar power
+// from the day's computed log file where it has the same rows (a day whose
+// computed log was not kept has the basic rows' own). Lines that do not read
 // (a torn last line, a row cut short) are skipped.
-DaySeriesRead readDaySeries(const std::filesystem::path& file, const DayTimeline& day = {});
+DaySeriesRead readDaySeries(const std::filesystem::path& file, const DayTimeline& day = {},
+                            const std::filesystem::path& computedFile = {});
 
 }  // namespace brevanto

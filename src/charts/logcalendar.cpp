@@ -47,6 +47,12 @@ std::filesystem::path basicLogFile(const LocalDate& date) {
            ("BasicLog_" + dayMonthYear(date) + ".csv");
 }
 
+std::filesystem::path computedLogFile(const LocalDate& date) {
+    return std::filesystem::path("Log") / "LogComputed" / std::to_string(date.year) /
+           std::to_string(date.month) / std::to_string(date.day) /
+           ("ComputedLog_" + dayMonthYear(date) + ".csv");
+}
+
 std::filesystem::path energyLogFile(int year, int month) {
     const LocalDate first{year, month, 1};
     return std::filesystem::path("Log") / "LogEnergy" / std::to_string(year) /

@@ -1,5 +1,7 @@
 // Today's curves, following the basic table as rows come and as it is
-// emptied at the day change. The window reads them on the main thread; the
+// emptied at the day change, with the solar power from the computed table's
+// row of the same time (it counts a second PV string), which is added just
+// after the basic row. The window reads them on the main thread; the
 // web page's connection threads read them under the lock, so a page never
 // waits for the main thread. The rows of a table start on the day the
 // clock shows as they start, under the zone's rules for that day.
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "charts/dayseries.h"
 #include "charts/timezonerules.h"
@@ -18,10 +21,11 @@ namespace brevanto {
 
 class TodaysCurves {
 public:
-    // Main thread; the table, the clock and the zone must outlive this.
-    TodaysCurves(LogTable& basic, const Clock& clock, const TimeZoneRules& zone);
+    // Main thread; the tables, the clock and the zone must outlive this.
+    TodaysCurves(LogTable& basic, LogTable& computed, const Clock& clock,
+                 const TimeZoneRules& zone);
     // With the machine's clock and time zone.
-    explicit TodaysCurves(LogTable& basic);
+    TodaysCurves(LogTable& basic, LogTable& computed);
     TodaysCurves(const TodaysCurves&) = delete;
     TodaysCurves& operator=(const TodaysCurves&) = delete;
 
@@ -38,17 +42,25 @@ public:
 
 private:
     void follow();
+    // The solar power of the rows taken whose computed row has come since.
+    bool takeComputedSolarPower();
     DayTimeline today() const;
 
     LogTable& m_basic;
+    LogTable& m_computed;
     const Clock& m_clock;
     const TimeZoneRules& m_zone;
     mutable std::mutex m_mutex;
     DaySeries m_series;
     std::size_t m_rowsTaken = 0;
+    // The taken rows left out of the curves (a time that does not read),
+    // in order, and how many taken rows have met their computed row.
+    std::vector<std::size_t> m_rowsLeftOut;
+    std::size_t m_computedTaken = 0;
     std::uint64_t m_generation = 0;
     Listeners<> m_listeners;
     Subscription m_subscription;
+    Subscription m_computedSubscription;
 };
 
 }  // namespace brevanto

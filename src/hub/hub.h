@@ -143,7 +143,8 @@ private:
     InverterLink m_link;
     MainTimers m_timers{m_linkState};
     DailyData m_dailyData{m_services};
-    TodaysCurves m_todaysCurves{m_dailyData.basic().table(), m_services.clock, machineTimeZone()};
+    TodaysCurves m_todaysCurves{m_dailyData.basic().table(), m_dailyData.computed().table(),
+                                m_services.clock, machineTimeZone()};
     Acquisition m_acquisition;
     MainDisplay m_display;
     ReqByWebBox m_reqByWeb;

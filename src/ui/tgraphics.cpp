@@ -134,8 +134,10 @@ void TGraphics::showPickedDay() {
         return;
     }
     // The rows were stamped by this machine's clock, under its zone's rules.
-    m_dayChart->showDay(title, readDaySeries(m_hub.workingDirectory() / basicLogFile(*day),
-                                             dayTimelineOf(*day, machineTimeZone())));
+    const std::filesystem::path& folder = m_hub.workingDirectory();
+    m_dayChart->showDay(
+        title, readDaySeries(folder / basicLogFile(*day), dayTimelineOf(*day, machineTimeZone()),
+                             folder / computedLogFile(*day)));
 }
 
 void TGraphics::showPickedMonth() {

@@ -30,6 +30,16 @@ TEST(EnergyStep, SolarPowerAndEnergyFromTheChargerCurrentAndTheBattery) {
     EXPECT_NEAR(fiveSeconds.SolarEnergy, 0.000694, 0.0000005);
 }
 
+TEST(EnergyStep, ASecondStringsPowerAddsToTheSolarPowerAndEnergy) {
+    ComputedValues values;
+    EnergyInputs inputs = reading("10", "50", 1800);
+    inputs.secondPvPower = 300;
+    EnergyStep(values, inputs);
+    EXPECT_DOUBLE_EQ(values.SolarPower, 800);
+    EXPECT_DOUBLE_EQ(values.SolarEnergy, 0.4);
+    EXPECT_DOUBLE_EQ(values.TotalSolar, 0.4);
+}
+
 TEST(EnergyStep, LineEnergyCountsOnlyOnLineOrInTestMode) {
     struct Case {
         const char* name;

@@ -57,7 +57,14 @@ protected:
 TEST_F(SlowLaneTest, APip4048msTellsItsSettingsAndTheRestIsAskedTwiceAndOnceSaid) {
     testing::SimProcess sim;
     connectTo(sim);
+    std::vector<std::optional<double>> secondPvPowers;
+    lane.setSecondPvListener([&](std::optional<double> watts) {
+        EXPECT_TRUE(invoker.onMainThread());
+        secondPvPowers.push_back(watts);
+    });
     runLane();
+    // The energy count hears that there is no second string.
+    EXPECT_EQ(secondPvPowers, std::vector<std::optional<double>>{std::nullopt});
     ASSERT_TRUE(facts().warnings);
     EXPECT_EQ(facts().warnings->bitCount, 32);
     EXPECT_EQ(facts().ratings.size(), 25u);
@@ -87,7 +94,11 @@ TEST_F(SlowLaneTest, APip4048msTellsItsSettingsAndTheRestIsAskedTwiceAndOnceSaid
 TEST_F(SlowLaneTest, ALargerUnitsWarningsAndPanelChangesReachTheJournal) {
     testing::SimProcess sim({.extraArguments = {"--unit", "large"}});
     connectTo(sim);
+    std::optional<double> secondPvPower;
+    lane.setSecondPvListener([&](std::optional<double> watts) { secondPvPower = watts; });
     runLane();
+    ASSERT_TRUE(facts().secondPv);
+    EXPECT_EQ(secondPvPower, facts().secondPv->power);
     ASSERT_TRUE(facts().warnings);
     EXPECT_EQ(facts().warnings->bitCount, 36);
     EXPECT_EQ(facts().ratings.size(), 28u);

@@ -2,6 +2,7 @@
 // (torn lines and all), the month's energy log, and where earlier days are.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,35 @@ TEST(DaySeries, ReadsTheCurvesOfADayFileAndSkipsWhatIsTorn) {
     EXPECT_FLOAT_EQ(read.series.curve(DayCurve::BatteryCapacity)[0], 64);
     EXPECT_TRUE(std::isnan(read.series.curve(DayCurve::SolarPower)[1])) << "no number, no point";
     EXPECT_FLOAT_EQ(read.series.curve(DayCurve::BatteryCapacity)[1], 64);
+}
+
+// A unit with a second PV string: the computed log's solar power counts it,
+// and the curve takes it from the row of the same time; a row the computed
+// log lacks, or has no number for, keeps the basic row's own.
+TEST(DaySeries, TakesTheSolarPowerFromTheComputedRowOfTheSameTime) {
+    TempDir dir;
+    writeFile(dir / "day.csv", std::string(kRow) + "\n" +
+                                   "12:30:06,230.0,50.0,120.0,2.0,50.0,64,1,0,50.0,230.0,500,"
+                                   "430,9,40,380\n" +
+                                   "12:30:07,230.0,50.0,120.0,2.0,50.0,64,1,0,50.0,230.0,500,"
+                                   "430,9,40,380\n");
+    writeFile(dir / "computed.csv",
+              "12:30:05,1.250,430.250,0.000,0.000,12.500,3.000\n"
+              "12:30:06,1.250,x,0.000,0.000,12.500,3.000\n");
+    const DaySeriesRead read = readDaySeries(dir / "day.csv", {}, dir / "computed.csv");
+    ASSERT_EQ(read.series.size(), 3u);
+    EXPECT_EQ(std::vector<float>(read.series.curve(DayCurve::SolarPower).begin(),
+                                 read.series.curve(DayCurve::SolarPower).end()),
+              (std::vector<float>{430.25F, 100, 100}));
+
+    writeFile(dir / "shifted.csv", "12:30:06,1.250,430.250,0.000,0.000,12.500,3.000\n");
+    EXPECT_FLOAT_EQ(readDaySeries(dir / "day.csv", {}, dir / "shifted.csv")
+                        .series.curve(DayCurve::SolarPower)[0],
+                    2.5 * 52.1)
+        << "another row's time: not this row's power";
+    EXPECT_FLOAT_EQ(readDaySeries(dir / "day.csv", {}, dir / "missing.csv")
+                        .series.curve(DayCurve::SolarPower)[0],
+                    2.5 * 52.1);
 }
 
 TEST(DaySeries, SaysWhyAFileGivesNoCurves) {

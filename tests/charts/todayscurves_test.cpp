@@ -1,5 +1,6 @@
 // Today's curves follow the basic table: each new row once, and a fresh
-// start when the table is emptied at the day change.
+// start when the table is emptied at the day change; the solar power comes
+// from the computed table's row of the same time once it is there.
 #include "charts/todayscurves.h"
 
 #include <string_view>
@@ -21,10 +22,16 @@ void addRow(LogTable& table, std::string_view time, std::string_view pvAmps) {
     table.addRow(cells, "Day = 1.1.2015", table.rows().rowCount() + 1);
 }
 
+void addComputedRow(LogTable& table, std::string_view time, std::string_view solarPower) {
+    std::vector<std::string_view> cells{time, "0.5", solarPower, "0", "0", "1", "1"};
+    table.addRow(cells, "Day = 1.1.2015", table.rows().rowCount() + 1);
+}
+
 TEST(TodaysCurves, FollowsTheRowsAsTheyComeAndStartsAgainWhenEmptied) {
     LogTable table(16, "VariablesList");
+    LogTable computed(7, "ComputedList");
     addRow(table, "08:00:00", "100");
-    TodaysCurves curves(table);
+    TodaysCurves curves(table, computed);
     int told = 0;
     const Subscription subscription = curves.addChangeListener([&] { ++told; });
     EXPECT_EQ(curves.read([](const DaySeries& s) { return s.size(); }), 1u)
@@ -57,7 +64,8 @@ TEST(TodaysCurves, PlaceTheRowsOnTheDayTheClockShowsAsTheyStart) {
     const testing::OneChangeZone zone = testing::europeFallingBack();
     LogTable table(16, "VariablesList");
     addRow(table, "02:59:59", "100");
-    TodaysCurves curves(table, clock, zone);
+    LogTable computed(7, "ComputedList");
+    TodaysCurves curves(table, computed, clock, zone);
     addRow(table, "02:00:00", "100");
     EXPECT_EQ(curves.read([](const DaySeries& s) { return s.seconds; }),
               (std::vector<float>{10799, 10800}))
@@ -71,6 +79,34 @@ TEST(TodaysCurves, PlaceTheRowsOnTheDayTheClockShowsAsTheyStart) {
     EXPECT_EQ(curves.read([](const DaySeries& s) { return s.seconds; }),
               (std::vector<float>{10799, 7200}))
         << "an ordinary day: a clock set back is only that";
+}
+
+// As the sampling adds them: the basic row, then the computed row with the
+// solar power that counts a second string. A row left out of the curves
+// does not shift the later ones' powers; a computed row of another time
+// (a reload that found only one file) gives none.
+TEST(TodaysCurves, TakeTheSolarPowerFromTheComputedRowThatFollows) {
+    LogTable table(16, "VariablesList");
+    LogTable computed(7, "ComputedList");
+    TodaysCurves curves(table, computed);
+    const auto solar = [&] {
+        return curves.read([](const DaySeries& s) {
+            return std::vector<float>(s.curve(DayCurve::SolarPower).begin(),
+                                      s.curve(DayCurve::SolarPower).end());
+        });
+    };
+    addRow(table, "08:00:00", "100");
+    EXPECT_EQ(solar(), std::vector<float>{100});
+    addComputedRow(computed, "08:00:00", "250.500");
+    EXPECT_EQ(solar(), std::vector<float>{250.5F});
+
+    addRow(table, "no time", "7");
+    addComputedRow(computed, "no time", "7");
+    addRow(table, "08:00:02", "100");
+    addComputedRow(computed, "08:00:02", "300.000");
+    addRow(table, "08:00:03", "100");
+    addComputedRow(computed, "08:00:09", "999.000");
+    EXPECT_EQ(solar(), (std::vector<float>{250.5F, 300, 100}));
 }
 
 }  // namespace

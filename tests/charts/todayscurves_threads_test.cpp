@@ -14,7 +14,8 @@ namespace {
 
 TEST(TodaysCurvesThreads, ReadersOnOtherThreadsSeeWholeRowsWhileRowsAreAdded) {
     LogTable table(16, "VariablesList");
-    TodaysCurves curves(table);
+    LogTable computed(7, "ComputedList");
+    TodaysCurves curves(table, computed);
     std::atomic<bool> done{false};
     std::atomic<bool> torn{false};
     std::vector<std::thread> readers;
