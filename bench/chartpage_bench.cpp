@@ -65,16 +65,22 @@ int main() {
         std::printf("  min/max reduction of one curve to 672 columns: %.2f ms\n", reduce);
     }
 
+    // As the sampling adds them: the basic row, then its computed row,
+    // whose solar power the curves take.
     LogTable table(16, "VariablesList");
-    TodaysCurves curves(table);
+    LogTable computed(7, "ComputedList");
+    TodaysCurves curves(table, computed);
     std::vector<std::string_view> cells(16, "52.1");
     cells[0] = "12:34:56";
+    std::vector<std::string_view> computedCells{"12:34:56", "1.250",  "430.250", "0.000",
+                                                "0.000",    "12.500", "3.000"};
     const int adds = 100000;
     const auto start = Stopwatch::now();
     for (int i = 0; i < adds; ++i) {
         table.addRow(cells, "Day = 1.1.2015", table.rows().rowCount() + 1);
+        computed.addRow(computedCells, "Day = 1.1.2015", computed.rows().rowCount() + 1);
     }
-    std::printf("a row added to the table with today's curves following: %.2f us\n",
+    std::printf("a sample's two rows added with today's curves following: %.2f us\n",
                 millisecondsSince(start) * 1000 / adds);
     return 0;
 }
