@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 
 namespace brevanto::testing {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
 std::string simulatorPath() {
     const char* configured = std::getenv("BREVANTO_SIM");
     return (configured != nullptr && *configured != '\0') ? configured : BREVANTO_SIM_PATH;
 }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
 
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -30,11 +30,16 @@ SimProcess::SimProcess() : SimProcess(Options{}) {}
 
 SimProcess::SimProcess(Options options)
     : m_linkPath(std::move(options.linkPath)), m_timeout(options.timeout) {
-    if (m_linkPath.empty()) {
-        m_dir = std::make_unique<TempDir>();
-        m_linkPath = *m_dir / "ttyINV";
+    std::vector<std::string> argv{simulatorPath()};
+    if (options.serveOver.empty()) {
+        if (m_linkPath.empty()) {
+            m_dir = std::make_unique<TempDir>();
+            m_linkPath = *m_dir / "ttyINV";
+        }
+        argv.insert(argv.end(), {"--link", m_linkPath.string()});
+    } else {
+        argv.insert(argv.end(), options.serveOver.begin(), options.serveOver.end());
     }
-    std::vector<std::string> argv{simulatorPath(), "--link", m_linkPath.string()};
     if (!options.pacing) {
         argv.push_back("--no-pacing");
     }
@@ -43,11 +48,17 @@ SimProcess::SimProcess(Options options)
     m_child = std::make_unique<ChildProcess>(
         argv, ChildProcess::Options{.input = ChildProcess::Stream::Pipe,
                                     .output = ChildProcess::Stream::Pipe});
-    const std::string expected = "ready " + m_linkPath.string();
     const std::string line = readLine("with its ready line");
-    if (line != expected) {
-        throw std::runtime_error("brevanto-sim said '" + line + "', not '" + expected + "'");
+    constexpr std::string_view kReady = "ready ";
+    if (!line.starts_with(kReady) ||
+        (options.serveOver.empty() && line.substr(kReady.size()) != m_linkPath.string())) {
+        throw std::runtime_error("brevanto-sim said '" + line + "', not that it was ready");
     }
+    m_address = line.substr(kReady.size());
+}
+
+int SimProcess::port() const {
+    return std::stoi(m_address.substr(m_address.rfind(':') + 1));
 }
 
 SimProcess::~SimProcess() {

@@ -1,5 +1,6 @@
 // brevanto-sim ($BREVANTO_SIM, else this build's) as a child process on a real
-// pseudo-terminal, for tests that need an inverter at the end of a serial line.
+// pseudo-terminal, for tests that need an inverter at the end of a serial line,
+// or behind a network bridge or on its USB stand-in.
 #pragma once
 
 #include <chrono>
@@ -26,6 +27,9 @@ public:
         bool pacing = false;
         // Empty: "ttyINV" in a fresh directory owned by this object.
         std::filesystem::path linkPath{};
+        // Not empty: the way in instead of the pseudo-terminal ("--tcp", "0"
+        // or "--hid", DIR), which the ready line's address then names.
+        std::vector<std::string> serveOver{};
         std::vector<std::string> extraArguments{};
         // How long an answer and the end may take; longer for a simulator
         // on a clock that libfaketime runs fast.
@@ -42,6 +46,11 @@ public:
     SimProcess& operator=(const SimProcess&) = delete;
 
     const std::filesystem::path& linkPath() const { return m_linkPath; }
+    // What the ready line names: the link's path, "tcp://127.0.0.1:40123",
+    // "DIR/dev/hidraw0".
+    const std::string& address() const { return m_address; }
+    // The port of a tcp:// address.
+    int port() const;
 
     // Sends one console line and returns the answer line ("ok", "error ...").
     std::string command(std::string_view line);
@@ -55,12 +64,16 @@ private:
 
     std::unique_ptr<TempDir> m_dir;
     std::filesystem::path m_linkPath;
+    std::string m_address;
     std::chrono::milliseconds m_timeout;
     std::unique_ptr<ChildProcess> m_child;
     std::string m_pendingOutput;
     bool m_waited = false;
     int m_exitStatus = -1;
 };
+
+// $BREVANTO_SIM, else this build's simulator.
+std::string simulatorPath();
 
 using SimRun = ProcessRun;
 

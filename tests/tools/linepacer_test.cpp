@@ -54,6 +54,33 @@ TEST(InverterSimPacer, ReplyBytesLeaveOnAnAbsoluteSchedule) {
     EXPECT_TRUE(line.idle());
 }
 
+// A USB report leaves once its eight bytes have crossed, the reply's last
+// one once its last byte has; a bridge passes the reply on once it is whole.
+TEST(InverterSimPacer, ChunkedRepliesLeaveAChunkAtATime) {
+    TransmitLine reports(true, 8);
+    reports.send(std::vector<uint8_t>(20, 0x30), kStart);
+    struct Chunk {
+        size_t start;
+        size_t end;
+    };
+    for (const Chunk chunk : {Chunk{0, 8}, Chunk{8, 16}, Chunk{16, 20}}) {
+        SCOPED_TRACE(chunk.end);
+        const SteadyTime due = kStart + byteTimes(chunk.end);
+        EXPECT_EQ(reports.nextDue(), due);
+        EXPECT_TRUE(reports.due(due - nanoseconds(1)).empty());
+        EXPECT_EQ(reports.writtenOfReply(), chunk.start);
+        EXPECT_EQ(reports.due(due).size(), chunk.end - chunk.start);
+        reports.written(chunk.end - chunk.start);
+    }
+    EXPECT_TRUE(reports.idle());
+
+    TransmitLine bridge(true, kWholeReply);
+    bridge.send(std::vector<uint8_t>(110, 0x30), kStart);
+    EXPECT_EQ(bridge.nextDue(), kStart + byteTimes(110));
+    EXPECT_TRUE(bridge.due(kStart + byteTimes(110) - nanoseconds(1)).empty());
+    EXPECT_EQ(bridge.due(kStart + byteTimes(110)).size(), 110u);
+}
+
 TEST(InverterSimPacer, UnpacedRepliesAreDueWhole) {
     ReceiveLine receive(false);
     EXPECT_EQ(receive.arrived(kStart), kStart);

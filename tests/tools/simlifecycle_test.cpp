@@ -100,7 +100,9 @@ TEST(InverterSimLifecycle, HelpTellsUsersHowToTryBrevantoWithoutHardware) {
     EXPECT_NE(run.output.find("without the hardware"), std::string::npos);
     for (const char* word :
          {"--link", "--no-pacing", "--seed", "default 1", "mode LETTER", "qpigs PAYLOAD",
-          "raw COMMAND HEX", "silent on|off", "badcrc on|off", "quit"}) {
+          "raw COMMAND HEX", "silent on|off", "badcrc on|off", "quit", "--tcp [HOST:]PORT",
+          "--tcp-split", "--tcp-idle-drop SECONDS", "--hid DIR", "--hid-node N",
+          "--hid-lose-report K", "HID_ID=0003:00000665:00005161"}) {
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
     }
 }

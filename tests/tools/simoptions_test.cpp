@@ -39,6 +39,40 @@ TEST(InverterSimOptions, ReadsTheLinkPacingSeedAndScript) {
     }
 }
 
+TEST(InverterSimOptions, ReadsTheBridgeAndTheUsbStandInWithTheirFaults) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::optional<TcpOptions> tcp;
+        std::optional<HidOptions> hid;
+    };
+    const Case cases[] = {
+        {{"--tcp", "8899"}, TcpOptions{.port = 8899}, std::nullopt},
+        {{"--tcp", "0.0.0.0:0", "--tcp-split"},
+         TcpOptions{.host = "0.0.0.0", .port = 0, .split = true},
+         std::nullopt},
+        {{"--tcp-idle-drop", "60", "--tcp", "[::1]:65535"},
+         TcpOptions{.host = "::1", .port = 65535, .idleDropSeconds = 60.0},
+         std::nullopt},
+        {{"--tcp", "bridge.lan:8899", "--tcp-idle-drop", "0.5"},
+         TcpOptions{.host = "bridge.lan", .port = 8899, .idleDropSeconds = 0.5},
+         std::nullopt},
+        {{"--hid", "/tmp/usb"}, std::nullopt, HidOptions{.directory = "/tmp/usb"}},
+        {{"--hid-node", "10", "--hid", "d", "--hid-lose-report", "2"},
+         std::nullopt,
+         HidOptions{.directory = "d", .firstNode = 10, .lostReport = 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const ParsedArguments parsed = parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed))
+            << std::get<ArgumentError>(parsed).message;
+        const SimOptions& options = std::get<SimOptions>(parsed);
+        EXPECT_EQ(options.linkPath, "");
+        EXPECT_EQ(options.tcp, c.tcp);
+        EXPECT_EQ(options.hid, c.hid);
+    }
+}
+
 TEST(InverterSimOptions, HelpWinsOverEverythingElse) {
     EXPECT_EQ(parse({"--help"}), ParsedArguments{ShowHelp{}});
     EXPECT_EQ(parse({"--version"}), ParsedArguments{ShowVersion{}});
@@ -65,6 +99,26 @@ TEST(InverterSimOptions, RefusesWhatItCannotUse) {
         {"--link", "p", "--protocol", "pi16"},
         {"--link", "p", "--protocol"},
         {"--link", "p", "--unknown", "ignore"},
+        {"--tcp"},
+        {"--tcp", "65536"},
+        {"--tcp", "-1"},
+        {"--tcp", "port"},
+        {"--tcp", ":8899"},
+        {"--tcp", "bridge.lan:"},
+        {"--tcp", "1", "--link", "p"},
+        {"--hid", "d", "--tcp", "1"},
+        {"--link", "p", "--tcp-split"},
+        {"--hid", "d", "--tcp-idle-drop", "5"},
+        {"--tcp", "1", "--tcp-idle-drop", "0"},
+        {"--tcp", "1", "--tcp-idle-drop", "-5"},
+        {"--tcp", "1", "--tcp-idle-drop", "inf"},
+        {"--tcp", "1", "--tcp-idle-drop", "soon"},
+        {"--hid", ""},
+        {"--tcp", "1", "--hid-node", "1"},
+        {"--link", "p", "--hid-lose-report", "1"},
+        {"--hid", "d", "--hid-node", "9"},
+        {"--hid", "d", "--hid-node", "-1"},
+        {"--hid", "d", "--hid-lose-report", "0"},
     };
     for (const auto& arguments : cases) {
         EXPECT_TRUE(std::holds_alternative<ArgumentError>(parse(arguments)))

@@ -60,7 +60,6 @@ EventLoop::EventLoop(const LoopSetup& setup)
     : m_setup(setup),
       m_responder(setup.seed, setup.unit),
       m_receive(setup.paced),
-      m_transmit(setup.paced),
       m_noise(static_cast<std::mt19937::result_type>(setup.seed)) {}
 
 void EventLoop::run() {
@@ -68,7 +67,7 @@ void EventLoop::run() {
         runDueScript();
         const SteadyTime now = std::chrono::steady_clock::now();
         answerDueFrames(now);
-        writeDueBytes(now);
+        m_setup.link->writeDue(now);
         babble(now);
         waitForEvents();
     }
@@ -100,7 +99,7 @@ void EventLoop::waitForEvents() {
     const auto earliest = [&](SteadyTime due) {
         deadline = deadline ? std::min(*deadline, due) : due;
     };
-    if (const auto due = m_transmit.nextDue(); due && !m_serialFull) {
+    if (const auto due = m_setup.link->nextDue()) {
         earliest(*due);
     }
     if (m_babbling) {
@@ -109,10 +108,9 @@ void EventLoop::waitForEvents() {
     if (const auto due = m_setup.script.nextDue()) {
         earliest(steadyAt(*due));
     }
-    // While unplugged the line is -1, which poll leaves alone.
     std::array<pollfd, 3> fds{{
         {m_setup.stop, POLLIN, 0},
-        {m_setup.terminal->master(), static_cast<short>(POLLIN | (m_serialFull ? POLLOUT : 0)), 0},
+        m_setup.link->watched(),
         {m_setup.console, POLLIN, 0},
     }};
     timespec timeout{};
@@ -129,48 +127,31 @@ void EventLoop::waitForEvents() {
         m_running = false;
         return;
     }
-    if ((fds[1].revents & POLLOUT) != 0) {
-        m_serialFull = false;
-    }
-    if ((fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
-        readSerial(std::chrono::steady_clock::now());
+    if (fds[1].revents != 0) {
+        readLink(std::chrono::steady_clock::now());
     }
     if (fds[2].revents != 0) {
         readConsole();
     }
 }
 
-// Serial bytes that reached the pseudo-terminal before a console command are
-// dealt with first, under the settings they arrived under: a command frame
-// sent while silent stays unanswered even if "silent off" follows at once.
+// Bytes from the PC that came before a console command are dealt with
+// first, under the settings they arrived under: a command frame sent while
+// silent stays unanswered even if "silent off" follows at once.
 void EventLoop::catchUp() {
     const SteadyTime now = std::chrono::steady_clock::now();
-    readSerial(now);
+    readLink(now);
     answerDueFrames(now);
-    writeDueBytes(now);
+    m_setup.link->writeDue(now);
 }
 
-void EventLoop::readSerial(SteadyTime now) {
-    if (!m_setup.terminal->plugged()) {
-        return;
-    }
-    std::array<uint8_t, 4096> buffer{};
-    for (;;) {
-        const ssize_t n = ::read(m_setup.terminal->master(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno == EAGAIN) {
-            return;
-        }
-        if (n <= 0) {
-            fail("cannot read the serial line");
-        }
-        for (ssize_t i = 0; i < n; ++i) {
-            const SteadyTime arrived = m_receive.arrived(now);
-            if (auto frame = m_splitter.push(buffer[static_cast<size_t>(i)])) {
-                m_pending.push_back({std::move(*frame), arrived});
-            }
+void EventLoop::readLink(SteadyTime now) {
+    m_fromPc.clear();
+    m_setup.link->receive(now, m_fromPc);
+    for (const uint8_t byte : m_fromPc) {
+        const SteadyTime arrived = m_receive.arrived(now);
+        if (auto frame = m_splitter.push(byte)) {
+            m_pending.push_back({std::move(*frame), arrived});
         }
     }
 }
@@ -180,7 +161,7 @@ void EventLoop::answerDueFrames(SteadyTime now) {
         const PendingFrame& frame = m_pending.front();
         advanceLedger();
         if (auto reply = m_responder.reply(frame.bytes, localInstantNow())) {
-            m_transmit.send(std::move(*reply), frame.receivedAt);
+            m_setup.link->send(std::move(*reply), frame.receivedAt);
         }
         const ServedAnswer& served = m_responder.lastServed();
         if (served.connectProof) {
@@ -203,55 +184,25 @@ void EventLoop::babble(SteadyTime now) {
         return;
     }
     m_nextBabble = now + kBabblePeriod;
-    if (!m_setup.terminal->plugged()) {
-        return;
-    }
     std::array<uint8_t, kBabbleBurst> noise{};
     for (uint8_t& byte : noise) {
         byte = static_cast<uint8_t>(m_noise());
     }
-    // A full line drops the noise, as a real one would overrun.
-    [[maybe_unused]] const ssize_t n =
-        ::write(m_setup.terminal->master(), noise.data(), noise.size());
+    m_setup.link->babble(noise);
 }
 
 // Whatever was on its way over the old line goes with it.
 void EventLoop::unplug() {
-    m_setup.terminal->unplug();
+    m_setup.link->unplug();
     m_pending.clear();
     m_splitter = FrameSplitter{};
     m_receive = ReceiveLine(m_setup.paced);
-    m_transmit = TransmitLine(m_setup.paced);
-    m_serialFull = false;
 }
 
 void EventLoop::runDueScript() {
     while (const auto command = m_setup.script.takeDue(epochNow())) {
         catchUp();
         [[maybe_unused]] const std::string answer = perform(*command);
-    }
-}
-
-// When the client stops reading and the pseudo-terminal fills up, the rest
-// waits for room; paced bytes then go out late, together.
-void EventLoop::writeDueBytes(SteadyTime now) {
-    while (!m_serialFull && m_setup.terminal->plugged()) {
-        const std::span<const uint8_t> due = m_transmit.due(now);
-        if (due.empty()) {
-            return;
-        }
-        const ssize_t n = ::write(m_setup.terminal->master(), due.data(), due.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno == EAGAIN) {
-            m_serialFull = true;
-            return;
-        }
-        if (n < 0) {
-            fail("cannot write the serial line");
-        }
-        m_transmit.written(static_cast<size_t>(n));
     }
 }
 
@@ -307,8 +258,8 @@ std::string EventLoop::perform(std::string_view line) {
                    [&](const SetPlugged& change) {
                        if (!change.on) {
                            unplug();
-                       } else {
-                           m_setup.terminal->plug();
+                       } else if (const ConsoleRefusal refusal = m_setup.link->plug()) {
+                           answer = "error " + *refusal;
                        }
                    },
                    [&](const auto& change) {

@@ -1,5 +1,7 @@
-// The simulator's one loop: serial traffic, console commands and stop signals
-// handled in turn on one thread, so nothing needs a lock.
+// The simulator's one loop: the PC's traffic, console commands and stop
+// signals handled in turn on one thread, so nothing needs a lock. The front
+// end the PC reaches the unit through is given; the unit's side of the
+// serial line (the pace of the commands, the replies) is the same for all.
 #pragma once
 
 #include <deque>
@@ -12,17 +14,17 @@
 #include "inverter-sim/energyledger.h"
 #include "inverter-sim/framesplitter.h"
 #include "inverter-sim/linepacer.h"
-#include "inverter-sim/pluggedterminal.h"
+#include "inverter-sim/linkfrontend.h"
 #include "inverter-sim/responder.h"
 #include "inverter-sim/unitprofile.h"
 
 namespace brevanto::sim {
 
 struct LoopSetup {
-    PluggedTerminal* terminal = nullptr;  // the line, which "unplug" and "plug" change
-    int stop = -1;                        // readable when the simulator must stop
-    int console = 0;                      // commands, one a line
-    int answers = 1;                      // one line per command
+    LinkFrontEnd* link = nullptr;  // the PC's way in, which "unplug" and "plug" change
+    int stop = -1;                 // readable when the simulator must stop
+    int console = 0;               // commands, one a line
+    int answers = 1;               // one line per command
     bool paced = true;
     uint64_t seed = 1;
     UnitProfile unit{};  // which unit the simulator stands in for
@@ -34,7 +36,7 @@ public:
     explicit EventLoop(const LoopSetup& setup);
 
     // Until quit, end of the console's input or a stop signal. Throws
-    // std::system_error if the serial line fails.
+    // std::system_error if the link fails.
     void run();
     // One line on the answer channel, written at once.
     void say(std::string_view line);
@@ -47,9 +49,8 @@ private:
 
     void waitForEvents();
     void catchUp();
-    void readSerial(SteadyTime now);
+    void readLink(SteadyTime now);
     void answerDueFrames(SteadyTime now);
-    void writeDueBytes(SteadyTime now);
     void readConsole();
     void handleLine(std::string_view line);
     // Carries out one console command; its answer.
@@ -63,11 +64,10 @@ private:
     Responder m_responder;
     FrameSplitter m_splitter;
     ReceiveLine m_receive;
-    TransmitLine m_transmit;
     std::deque<PendingFrame> m_pending;
+    std::vector<uint8_t> m_fromPc;
     std::string m_consoleInput;
     bool m_skippingLongLine = false;
-    bool m_serialFull = false;
     bool m_running = true;
     EnergyLedger m_ledger;
     bool m_babbling = false;

@@ -39,7 +39,7 @@ std::optional<SteadyTime> TransmitLine::nextDue() const {
         return std::nullopt;
     }
     const Reply& reply = m_replies.front();
-    return m_paced ? reply.start + byteTimes(reply.written + 1) : reply.start;
+    return m_paced ? reply.start + byteTimes(chunkEnd(reply, reply.written)) : reply.start;
 }
 
 std::span<const uint8_t> TransmitLine::due(SteadyTime now) const {
@@ -50,11 +50,16 @@ std::span<const uint8_t> TransmitLine::due(SteadyTime now) const {
     size_t end = reply.bytes.size();
     if (m_paced) {
         end = reply.written;
-        while (end < reply.bytes.size() && reply.start + byteTimes(end + 1) <= now) {
-            ++end;
+        while (end < reply.bytes.size() && reply.start + byteTimes(chunkEnd(reply, end)) <= now) {
+            end = chunkEnd(reply, end);
         }
     }
     return std::span(reply.bytes).subspan(reply.written, end - reply.written);
+}
+
+size_t TransmitLine::chunkEnd(const Reply& reply, size_t from) const {
+    const size_t left = reply.bytes.size() - from;
+    return from + std::min(m_chunk, left);
 }
 
 void TransmitLine::written(size_t count) {

@@ -35,23 +35,30 @@ private:
     uint64_t m_runBytes = 0;
 };
 
+// Handed over to a bridge only once the whole reply has crossed.
+constexpr size_t kWholeReply = SIZE_MAX;
+
 // The line from the inverter to the PC: replies waiting or going out. Byte k
-// of a reply that starts at S is handed over at S + (k + 1) byte times, when
-// it has fully crossed, as a UART hands it over; the schedule is absolute, so
-// lateness never adds up.
+// of a reply that starts at S has fully crossed at S + (k + 1) byte times;
+// the schedule is absolute, so lateness never adds up. The PC's end takes
+// the bytes in chunks: one at a time as a UART hands them over, eight for a
+// USB report, or the whole reply (kWholeReply); the last chunk of a reply
+// may be shorter.
 class TransmitLine {
 public:
-    explicit TransmitLine(bool paced) : m_paced(paced) {}
+    explicit TransmitLine(bool paced, size_t chunk = 1) : m_paced(paced), m_chunk(chunk) {}
 
     // A reply begins at start, or once the one before it has gone out.
     void send(std::vector<uint8_t> bytes, SteadyTime start);
 
-    // When the next byte is due; none when nothing waits.
+    // When the next chunk is due; none when nothing waits.
     std::optional<SteadyTime> nextDue() const;
-    // Bytes due by now that have not been written yet, in order, from the
-    // first waiting reply only.
+    // Whole chunks due by now that have not been written yet, in order, from
+    // the first waiting reply only.
     std::span<const uint8_t> due(SteadyTime now) const;
     void written(size_t count);
+    // How much of the first waiting reply has been written already.
+    size_t writtenOfReply() const { return m_replies.empty() ? 0 : m_replies.front().written; }
     bool idle() const { return m_replies.empty(); }
 
 private:
@@ -61,7 +68,11 @@ private:
         size_t written = 0;
     };
 
+    // Where the chunk after `from` ends in this reply.
+    size_t chunkEnd(const Reply& reply, size_t from) const;
+
     bool m_paced;
+    size_t m_chunk;
     std::deque<Reply> m_replies;
     SteadyTime m_lineFree{};
 };

@@ -1,9 +1,11 @@
-// brevanto-sim: a simulated inverter on a pseudo-terminal, for trying
-// Brevanto without hardware and for the tests of the serial link.
+// brevanto-sim: a simulated inverter on a pseudo-terminal, behind a network
+// bridge or on a stand-in for its USB port, for trying Brevanto without
+// hardware and for the tests of its links.
 #include <chrono>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -14,9 +16,11 @@
 #include "inverter-sim/consolecommand.h"
 #include "inverter-sim/dayscript.h"
 #include "inverter-sim/eventloop.h"
-#include "inverter-sim/pluggedterminal.h"
+#include "inverter-sim/hidstandin.h"
 #include "inverter-sim/simoptions.h"
 #include "inverter-sim/stopsignals.h"
+#include "inverter-sim/tcpbridge.h"
+#include "inverter-sim/terminalfrontend.h"
 
 namespace {
 
@@ -56,6 +60,16 @@ double epochNow() {
         .count();
 }
 
+std::unique_ptr<LinkFrontEnd> makeFrontEnd(const SimOptions& options) {
+    if (options.tcp) {
+        return std::make_unique<TcpBridge>(*options.tcp, options.pacing, options.seed);
+    }
+    if (options.hid) {
+        return std::make_unique<HidStandIn>(*options.hid, options.pacing);
+    }
+    return std::make_unique<TerminalFrontEnd>(options.linkPath, options.pacing);
+}
+
 int simulate(const SimOptions& options) {
     DayScript script;
     if (!options.scriptPath.empty()) {
@@ -67,14 +81,14 @@ int simulate(const SimOptions& options) {
     }
     try {
         const StopSignals stop;
-        PluggedTerminal terminal(options.linkPath);
-        EventLoop loop(LoopSetup{.terminal = &terminal,
+        const std::unique_ptr<LinkFrontEnd> link = makeFrontEnd(options);
+        EventLoop loop(LoopSetup{.link = link.get(),
                                  .stop = stop.fd(),
                                  .paced = options.pacing,
                                  .seed = options.seed,
                                  .unit = options.unit,
                                  .script = std::move(script)});
-        loop.say("ready " + options.linkPath);
+        loop.say("ready " + link->address());
         loop.run();
         return 0;
     } catch (const std::exception& error) {

@@ -46,6 +46,93 @@ bool asksForHelp(std::span<const std::string_view> arguments) {
                        [](std::string_view a) { return a == "--help" || a == "-h"; });
 }
 
+bool isTcpFault(std::string_view argument) {
+    return argument == "--tcp-split" || argument == "--tcp-idle-drop";
+}
+
+bool isHidDetail(std::string_view argument) {
+    return argument == "--hid-node" || argument == "--hid-lose-report";
+}
+
+bool takesValue(std::string_view argument) {
+    return argument == "--link" || argument == "--seed" || argument == "--script" ||
+           argument == "--tcp" || argument == "--tcp-idle-drop" || argument == "--hid" ||
+           isHidDetail(argument) || isUnitChoice(argument);
+}
+
+// What the arguments say as they are read; which way in was chosen is
+// checked once all are read, since the faults may come before it.
+struct ArgumentReading {
+    SimOptions options;
+    TcpOptions tcp;
+    HidOptions hid;
+    bool tcpChosen = false;
+    bool hidChosen = false;
+    std::optional<std::string_view> tcpFault;
+    std::optional<std::string_view> hidDetail;
+
+    std::optional<std::string> take(std::string_view argument, std::string_view value);
+    ParsedArguments finish();
+};
+
+std::optional<std::string> ArgumentReading::take(std::string_view argument,
+                                                 std::string_view value) {
+    if (isTcpFault(argument)) {
+        tcpFault = argument;
+    }
+    if (isHidDetail(argument)) {
+        hidDetail = argument;
+    }
+    if (isUnitChoice(argument)) {
+        return setUnitChoice(argument, value, options.unit);
+    }
+    if (argument == "--link") {
+        options.linkPath = value;
+    } else if (argument == "--script") {
+        options.scriptPath = value;
+    } else if (argument == "--tcp") {
+        tcpChosen = true;
+        return setTcpAddress(value, tcp);
+    } else if (argument == "--tcp-idle-drop") {
+        return setIdleDrop(value, tcp);
+    } else if (argument == "--hid") {
+        hidChosen = true;
+        hid.directory = value;
+        return value.empty() ? std::optional<std::string>("--hid needs a directory") : std::nullopt;
+    } else if (argument == "--hid-node") {
+        return setHidNode(value, hid);
+    } else if (argument == "--hid-lose-report") {
+        return setLostReport(value, hid);
+    } else if (!parseSeed(value, options.seed)) {
+        return "--seed takes a whole number, not '" + std::string(value) + "'";
+    }
+    return std::nullopt;
+}
+
+ParsedArguments ArgumentReading::finish() {
+    const int waysIn =
+        (options.linkPath.empty() ? 0 : 1) + (tcpChosen ? 1 : 0) + (hidChosen ? 1 : 0);
+    if (waysIn == 0) {
+        return ArgumentError{"--link PATH is required (or --tcp PORT, or --hid DIR)"};
+    }
+    if (waysIn > 1) {
+        return ArgumentError{"only one of --link, --tcp and --hid can be given"};
+    }
+    if (tcpFault && !tcpChosen) {
+        return ArgumentError{std::string(*tcpFault) + " needs --tcp"};
+    }
+    if (hidDetail && !hidChosen) {
+        return ArgumentError{std::string(*hidDetail) + " needs --hid"};
+    }
+    if (tcpChosen) {
+        options.tcp = tcp;
+    }
+    if (hidChosen) {
+        options.hid = hid;
+    }
+    return options;
+}
+
 }  // namespace
 
 // Asking for help is answered however the rest of the line is mistyped.
@@ -56,144 +143,30 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments) {
     if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
         return ShowVersion{};
     }
-    SimOptions options;
+    ArgumentReading reading;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
         if (argument == "--no-pacing") {
-            options.pacing = false;
-        } else if (argument == "--link" || argument == "--seed" || argument == "--script" ||
-                   isUnitChoice(argument)) {
-            if (!hasValue) {
+            reading.options.pacing = false;
+        } else if (argument == "--tcp-split") {
+            reading.tcpFault = argument;
+            reading.tcp.split = true;
+        } else if (takesValue(argument)) {
+            if (i + 1 == arguments.size()) {
                 return ArgumentError{std::string(argument) + " needs a value"};
             }
-            const std::string_view value = arguments[++i];
-            if (isUnitChoice(argument)) {
-                if (auto error = setUnitChoice(argument, value, options.unit)) {
-                    return ArgumentError{std::move(*error)};
-                }
-            } else if (argument == "--link") {
-                options.linkPath = value;
-            } else if (argument == "--script") {
-                options.scriptPath = value;
-            } else if (!parseSeed(value, options.seed)) {
-                return ArgumentError{"--seed takes a whole number, not '" + std::string(value) +
-                                     "'"};
+            if (auto error = reading.take(argument, arguments[++i])) {
+                return ArgumentError{std::move(*error)};
             }
         } else {
             return ArgumentError{"unknown argument '" + std::string(argument) + "'"};
         }
     }
-    if (options.linkPath.empty()) {
-        return ArgumentError{"--link PATH is required"};
-    }
-    return options;
+    return reading.finish();
 }
 
 std::string versionText() {
     return std::string("brevanto-sim ") + BREVANTO_VERSION + "\n";
-}
-
-std::string_view usageLine() {
-    return "usage: brevanto-sim --link PATH [--no-pacing] [--seed N] [--script FILE]\n"
-           "                    [--unit pip4048ms|large] [--protocol pi30|pi34|pi18]\n"
-           "                    [--unknown nak|silence]";
-}
-
-std::string_view helpText() {
-    return R"(usage: brevanto-sim --link PATH [--no-pacing] [--seed N] [--script FILE]
-                    [--unit pip4048ms|large] [--protocol pi30|pi34|pi18]
-                    [--unknown nak|silence]
-
-Pretends to be a PIP 4048MS-style solar inverter on a serial line, so you can
-try Brevanto, or test it, without the hardware. It creates a pseudo-terminal,
-makes PATH a symbolic link to it, prints "ready PATH" and answers the unit's
-commands as real units do: QPIGS, QMOD and QID; QPI, QPIWS, QPIRI, QFLAG,
-QVFW, QVFW2, QMCHGCR and QMUCHGCR; the setters POPnn, PCPnn, MCHGCmnn,
-MNCHGCmnnn, MUCHGCmnn, PBCVnn.n, PBDVnn.n, PSDVnn.n, PCVVnn.n, PBFTnn.n,
-PBTnn, PE<x> and PD<x>, "(ACK" for a value the unit takes (QPIRI and QFLAG
-then show it) and "(NAK" for any other; and, on the larger unit, QMN,
-QPIGS2 and the energy counters QET, QEYyyyy, QEMyyyymm, QEDyyyymmdd, QLT,
-QLYyyyy, QLMyyyymm and QLDyyyymmdd (Wh; every day since 2023-01-01 counted
-as the simulated day, today up to now). PF, RTEY and RTDL are refused, and
-so is anything else (see --unknown). Point Brevanto at PATH.
-
-The QPIGS values follow a sunny day on the local clock: PV charging from about
-06:30 to 19:00 with its peak near 13:00, the battery filling by day and
-draining with the household load at night.
-
-options:
-  --link PATH   where to put the link to the serial port (an existing symbolic
-                link there is replaced; any other file is left alone)
-  --no-pacing   answer at once instead of at the line's real 2400 baud
-  --seed N      seed of the noise on the values (default 1, so runs repeat)
-  --script FILE
-                a day of faults: lines "HH:MM:SS COMMAND" with the commands
-                below, each run when its time of day next comes round after
-                the line before it; '#' starts a comment line
-  --unit pip4048ms|large
-                the unit's class (default pip4048ms): a 5.5 kW PIP 4048MS
-                with a 32-bit QPIWS and a 25-field QPIRI, which refuses QMN,
-                QPIGS2 and the counters; or an 8 kW unit of a larger class
-                with a 36-bit QPIWS (a32-a33 a fault code), a 28-field QPIRI,
-                QMN, QPIGS2 and the counters, and charger priorities 01-03
-  --protocol pi30|pi34|pi18
-                the protocol family (default pi30): pi34 answers QPI "(PI34"
-                and refuses QPIGS; pi18 answers every frame "^0"
-  --unknown nak|silence
-                what a command the unit does not know gets (default nak);
-                a frame with a wrong check is refused either way
-  --help        show this text
-  --version     show the simulator's version
-
-commands on standard input, one a line, each answered "ok" or "error REASON":
-  mode LETTER          the letter QMOD reports (default L, line mode)
-  qpigs PAYLOAD        always answer QPIGS with this text (between "(" and the
-                       check bytes); "qpigs auto" goes back to the day's values
-  raw COMMAND HEX      send these bytes, exactly, as the next reply to COMMAND
-                       (hex pairs, blanks allowed; several queue up in order)
-  silent on|off        stop answering at all, or start again
-  badcrc on|off        spoil the check bytes of every reply, or stop
-  grid on|off          the line outage: AC input 0 V, QPIWS raises a5 (line
-                       fail), and QMOD says B in place of L until the line is
-                       back
-  nak on|off           answer every frame "(NAK", or stop
-  babble on|off        send noise on the line, 240 bytes a second, or stop
-  warn BIT on|off      raise or clear a QPIWS bit: 0-35 or a0-a35, as far as
-                       the unit's word reaches
-  faultcode NN         the two digits the larger unit shows in a32-a33
-  panel KEY VALUE      change a setting at the unit's panel, VALUE as QPIRI
-                       shows it: output_source_priority, charger_source_priority,
-                       battery_type, max_charging_current,
-                       max_utility_charging_current (whole numbers),
-                       battery_recharge_voltage, battery_redischarge_voltage,
-                       battery_under_voltage, battery_bulk_voltage,
-                       battery_float_voltage (volts, one decimal at most); or
-                       flag_LETTER on|off for a QFLAG function. A value the
-                       unit would refuse is an error. Like a setter the unit
-                       ACKs, it sets QPIGS device-status bit b6 (configuration
-                       changed) until QPIRI is next answered
-  priorities menu|standard
-                       how POP and PCP codes are read (default standard). menu
-                       numbers them as the panel lists them: POP 00 solar
-                       first, 01 SBU, 02 utility first; PCP 00 solar first, 01
-                       solar and utility, 02 only solar, 03 utility first.
-                       QPIRI keeps the standard numbers (output: 0 utility
-                       first, 1 solar first, 2 SBU; charger: 0 utility first,
-                       1 solar first, 2 solar and utility, 3 only solar), so
-                       its read-back differs from the code that was sent
-  unplug, plug         pull the adapter (the port and the link vanish) or put
-                       it back (a new port behind the same link)
-  report               the energy delivered since the first QID, by day:
-                       "energy DATE solar=KWH line=KWH sampled_solar=KWH
-                       sampled_line=KWH readings=N", days joined by "; ". The
-                       truth is integrated second by second from the
-                       noise-free curves; "sampled" is each whole reading's
-                       power times the time since the one before (at most
-                       300 s, from midnight for a day's first), what a
-                       monitor's rule can make of the readings served
-  quit                 remove the link and exit (so does end of input)
-)";
 }
 
 }  // namespace brevanto::sim

@@ -1,26 +1,32 @@
-// The simulator's command line: where to put the serial link, whether to
-// keep to the line's real speed, the seed that makes the noise repeat, and
-// which unit to stand in for.
+// The simulator's command line: how the PC reaches the unit (a serial link,
+// a network bridge or the USB port), whether to keep to the line's real
+// speed, the seed that makes the noise repeat, and which unit to stand in
+// for.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "inverter-sim/frontendoptions.h"
 #include "inverter-sim/unitprofile.h"
 
 namespace brevanto::sim {
 
 constexpr uint64_t kDefaultSeed = 1;
 
+// Exactly one of linkPath, tcp and hid says the way in.
 struct SimOptions {
     std::string linkPath;
     bool pacing = true;
     uint64_t seed = kDefaultSeed;
     std::string scriptPath;  // empty: no scripted day
     UnitProfile unit{};
+    std::optional<TcpOptions> tcp{};
+    std::optional<HidOptions> hid{};
 
     bool operator==(const SimOptions&) const = default;
 };
