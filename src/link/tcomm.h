@@ -1,7 +1,10 @@
-// The serial port: one device opened exclusively, raw 2400 baud 8N1 without
-// flow control, with the read and write time-outs the protocol is timed by
-// (50 ms between two bytes, 20 ms a byte plus 200 ms in all). Results follow
-// one convention: a count of bytes, or a negative number for a failure.
+// The port the unit answers on, with the read and write time-outs the
+// protocol is timed by (50 ms between two bytes, 20 ms a byte plus 200 ms in
+// all). The port's name chooses the link under it: a serial line (raw 2400
+// baud 8N1, opened exclusively), the unit's USB port ("hid:VVVV:PPPP" or a
+// hidraw node) or a network bridge ("tcp://host:port"); what sits above sees
+// no difference. Results follow one convention: a count of bytes, or a
+// negative number for a failure.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,8 @@
 #include <vector>
 
 #include "link/lineerrormonitor.h"
+#include "link/linktransport.h"
+#include "link/tcptransport.h"
 
 namespace brevanto {
 
@@ -29,8 +34,10 @@ public:
     static constexpr int kReadLineError = -3;
     static constexpr int kReadStateUnknown = -4;
 
+    // `lineErrors` watches a serial line; `bridgeTiming` times a bridge's link.
     explicit TComm(
-        std::unique_ptr<LineErrorMonitor> lineErrors = std::make_unique<IcountLineErrorMonitor>());
+        std::unique_ptr<LineErrorMonitor> lineErrors = std::make_unique<IcountLineErrorMonitor>(),
+        BridgeTiming bridgeTiming = {});
     ~TComm();
     TComm(const TComm&) = delete;
     TComm& operator=(const TComm&) = delete;
@@ -39,10 +46,12 @@ public:
     // counts as absent.
     bool PortExists(const std::string& devicePath) const { return PortProblem(devicePath) == 0; }
     // Why the device cannot be opened now: the system's errno (ENOENT, EACCES,
-    // ...), EBUSY when another program holds it; 0 when it can be.
+    // ...), EBUSY when another program holds it; 0 when it can be. A bridge
+    // is not tried (that would take its one client slot): 0 for a well-formed
+    // name, EINVAL for a malformed one.
     int PortProblem(const std::string& devicePath) const;
-    // The numeric parameters are accepted and ignored: the line always runs
-    // at 2400 baud 8N1. Failure leaves LastError() at 1, silently.
+    // The numeric parameters are accepted and ignored: a serial line always
+    // runs at 2400 baud 8N1. Failure leaves LastError() at 1, silently.
     void Open(const std::string& devicePath, int baud, int dataBits, int parity, int stopBits);
     // What went wrong configuring the line the last Open opened ("Errore
     // BuildCommDCB", "Errore setcommstate"): the port stays open, and the
@@ -53,21 +62,26 @@ public:
     int LastError() const { return m_error; }
     // Why the last Open failed, as PortProblem says it; 0 after one that worked.
     int OpenProblem() const { return m_openProblem; }
-    // Why the device went away (the system's words, or "end of file"), once a
-    // read or write has met a hang-up; empty while the line is there. A gone
-    // device never answers again: its descriptor must be closed and the
-    // device opened anew, perhaps under another name.
-    const std::string& LostReason() const { return m_lostReason; }
-    bool IsOpen() const { return m_fd >= 0; }
+    // Why the device went away (the system's words, "end of file", "device
+    // unplugged", "connection closed by the bridge"), once a read or write
+    // has met a hang-up; empty while the link is there. A gone device never
+    // answers again: it must be closed and opened anew, perhaps under
+    // another name.
+    const std::string& LostReason() const;
+    bool IsOpen() const;
     const std::string& DevicePath() const { return m_devicePath; }
 
-    // Reads until the line has been silent for 220 ms. Stores at most
-    // capacity bytes but keeps counting what arrives, up to twice capacity,
-    // so a result above capacity tells an over-long reply. When a read fails the result is one
-    // less than the count received (-1 when nothing came).
+    // Reads until the line has been silent for 220 ms, or on a link that
+    // ends a reply at its CR (USB, bridge) until the CR has come. The first
+    // byte may take as long as the link needs (1.5 s over a bridge, which
+    // sends a command once more when it lost it). Stores at most capacity
+    // bytes but keeps counting what arrives, up to twice capacity, so a
+    // result above capacity tells an over-long reply. When a read fails the
+    // result is one less than the count received (-1 when nothing came).
     int ReadStream(uint8_t* buffer, int capacity);
     // One bounded read of up to count bytes: returns what came before 50 ms
-    // of silence after a byte or 20 x count + 200 ms in all, 0 for nothing,
+    // of silence after a byte or 20 x count + 200 ms in all (plus what a
+    // slower link's first byte may take beyond the line's), 0 for nothing,
     // -3 (reading nothing) when a line error was pending, -4 when the line
     // state cannot be queried, -1 when the read failed.
     int Read(uint8_t* buffer, int count);
@@ -78,18 +92,19 @@ public:
     void Close();
 
 private:
-    int readAvailable(uint8_t* buffer, int room);
-    void noteFailure(int error);
+    std::unique_ptr<LinkTransport> makeTransport(const std::string& devicePath) const;
+    int noteFailure();
     int readBounded(uint8_t* buffer, int count, int totalMs, int intervalMs);
-    void configureLine();
+    int firstByteExtraMs() const;
+    bool endsReply(const uint8_t* chunk, int count) const;
 
     std::unique_ptr<LineErrorMonitor> m_lineErrors;
+    BridgeTiming m_bridgeTiming;
+    std::unique_ptr<LinkTransport> m_transport;
     std::vector<std::string> m_configurationFailures;
-    int m_fd = -1;
     int m_error = 0;
     int m_openProblem = 0;
     std::string m_devicePath;
-    std::string m_lostReason;
 };
 
 }  // namespace brevanto
