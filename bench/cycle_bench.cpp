@@ -1,14 +1,18 @@
 // Times whole measurement cycles against the paced simulator, beside the least
-// the line allows ("QPIGS" and "QMOD" with the silence that ends the first),
-// then the slow lane that follows each cycle on its own, for a PIP 4048MS
-// and a larger unit, and the longest stretch the main thread spends in a
-// cycle's or a lane's hand-overs.
+// the serial line allows ("QPIGS" and "QMOD" with the silence that ends the
+// first), then the slow lane that follows each cycle on its own, for a PIP
+// 4048MS and a larger unit on the serial line, and for the PIP 4048MS behind
+// a network bridge on loopback and on the USB port's stand-in (whose replies
+// end at their CR, not at the silence), and the longest stretch the main
+// thread spends in a cycle's or a lane's hand-overs.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "acquisition/inverterknowledge.h"
 #include "acquisition/measurementcycle.h"
@@ -20,6 +24,7 @@
 #include "support/recordingeventsink.h"
 #include "support/recordingprompts.h"
 #include "support/simprocess.h"
+#include "support/tempdir.h"
 
 namespace brevanto {
 namespace {
@@ -45,8 +50,9 @@ double serveTimed(QueuedInvoker& mainThread, const std::atomic<bool>& done) {
 // the slow lane that follows it (the warnings every cycle, the second PV
 // string where the unit has one) timed on its own, after a first lane that
 // asked everything, as after a connect.
-int runUnit(const char* unit) {
-    testing::SimProcess sim({.pacing = true, .extraArguments = {"--unit", unit}});
+int runUnit(const char* unit, const char* overName, std::vector<std::string> serveOver) {
+    testing::SimProcess sim(
+        {.pacing = true, .serveOver = std::move(serveOver), .extraArguments = {"--unit", unit}});
     testing::RecordingPrompts prompts;
     testing::RecordingEventSink events;
     QueuedInvoker mainThread;
@@ -57,8 +63,8 @@ int runUnit(const char* unit) {
     linkState.setPhase(LinkPhase::Running);
     InverterLink link(prompts, events, [&] { return linkState.connected(); });
     link.setShowAllErrors(true);
-    if (link.open(sim.linkPath().string()) != 0) {
-        std::fprintf(stderr, "cannot open %s\n", sim.linkPath().c_str());
+    if (link.open(sim.address()) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", sim.address().c_str());
         return 1;
     }
     MeasurementCycle cycle(services, link, linkState);
@@ -86,7 +92,8 @@ int runUnit(const char* unit) {
 
     const double minimum = exchangeMinimumMs(InverterCommand::QPIGS, 110, true) +
                            exchangeMinimumMs(InverterCommand::QMOD, 5, false);
-    std::printf("unit %s: the lane after the connect took %.1f ms\n", unit, connectLaneMs);
+    std::printf("unit %s over %s: the lane after the connect took %.1f ms\n", unit, overName,
+                connectLaneMs);
     std::printf("%-6s %10s %10s %8s %10s %12s %18s\n", "cycle", "took ms", "minimum", "ratio",
                 "lane ms", "ratio w/lane", "main held ms");
     double total = 0;
@@ -117,11 +124,16 @@ int runUnit(const char* unit) {
 
 int run() {
     for (const char* unit : {"pip4048ms", "large"}) {
-        if (const int failed = runUnit(unit); failed != 0) {
+        if (const int failed = runUnit(unit, "the serial line", {}); failed != 0) {
             return failed;
         }
     }
-    return 0;
+    if (const int failed = runUnit("pip4048ms", "a bridge on loopback", {"--tcp", "0"});
+        failed != 0) {
+        return failed;
+    }
+    testing::TempDir usb;
+    return runUnit("pip4048ms", "the USB stand-in", {"--hid", usb.path().string()});
 }
 
 }  // namespace

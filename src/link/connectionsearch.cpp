@@ -97,7 +97,7 @@ std::optional<std::string> ConnectionSearch::askProtocol() {
 
 ConnectResult ConnectionSearch::searchPorts(const PortMap& ports, SearchLines lines) {
     ConnectResult result;
-    for (int n = PortMap::kFirstPort; n <= PortMap::kLastPort; ++n) {
+    for (const int n : ports.portNumbers()) {
         if (std::optional<ConnectResult> found = tryPort(ports, n, lines, result)) {
             return std::move(*found);
         }
@@ -121,8 +121,12 @@ std::optional<ConnectResult> ConnectionSearch::tryPort(const PortMap& ports, int
         noteTrouble(result, {name, path, problem}, ports.isMapped(portNumber));
         return std::nullopt;
     }
+    // A bridge is only known to be there by connecting to it: a refusal
+    // comes here, and is worth its own line when [Ports] names it.
     if (m_link.open(path) != 0) {
-        write("Port " + name + " Busy.", lines);
+        const int problem = m_link.openProblem();
+        write("Port " + name + (problem == EBUSY ? " Busy." : " Not Found."), lines);
+        noteTrouble(result, {name, path, problem}, ports.isMapped(portNumber));
         return std::nullopt;
     }
     m_link.purge();

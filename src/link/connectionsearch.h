@@ -1,6 +1,7 @@
-// Finding the inverter: open the configured port or try COM1..COM29 in turn,
-// prove with "QID" that an inverter answers, and with "QPI" that it speaks
-// the program's protocol. It touches only the link, the link state and the
+// Finding the inverter: open the configured port, or try COM1..COM30 (the
+// serial ports, then the unit's USB port) and the further ports [Ports]
+// names (network bridges) in turn; prove with "QID" that an inverter
+// answers, and with "QPI" that it speaks the program's protocol. It touches only the link, the link state and the
 // event sink, all safe from any thread, so a search can leave the main
 // thread without its event lines changing order.
 #pragma once
@@ -60,8 +61,9 @@ public:
     // link state then keeps. Writes its result line, but nothing at all
     // while disconnected or when the frame could not be sent.
     bool CheckInverter(SearchLines lines = SearchLines::Written);
-    // COM1..COM29 through the map, stopping at the first where an inverter
-    // answers, whichever protocol it speaks.
+    // The map's ports in order, stopping at the first where an inverter
+    // answers, whichever protocol it speaks. Only one link is ever open: a
+    // unit must not be spoken to over USB and RS-232 at once.
     ConnectResult searchPorts(const PortMap& ports, SearchLines lines = SearchLines::Written);
     ConnectResult openConfigured(const PortMap& ports, int portNumber,
                                  SearchLines lines = SearchLines::Written);

@@ -36,10 +36,26 @@ std::string PortMap::defaultDevicePath(int portNumber) {
     if (portNumber >= 13 && portNumber <= 20) {
         return numbered("/dev/ttyACM", portNumber - 13);
     }
-    if (portNumber >= 21 && portNumber <= 29) {
+    if (portNumber >= 21 && portNumber <= kLastSerialPort) {
         return numbered("/dev/ttyS", portNumber - 21 + 4);
     }
+    if (portNumber == kUsbPort) {
+        return "hid:0665:5161";
+    }
     return {};
+}
+
+std::vector<int> PortMap::portNumbers() const {
+    std::vector<int> numbers;
+    for (int n = kFirstPort; n <= kLastPort; ++n) {
+        numbers.push_back(n);
+    }
+    for (const auto& [number, path] : m_overrides) {
+        if ((number < kFirstPort || number > kLastPort) && !path.empty()) {
+            numbers.push_back(number);
+        }
+    }
+    return numbers;
 }
 
 std::string PortMap::devicePath(int portNumber) const {

@@ -1,6 +1,7 @@
 // The settings dialog's port list. Each item's tool tip tells the device the
-// port name stands for on this machine and whether it is there; adapters
-// come and go, so the tips are asked for afresh each time the list opens.
+// port name stands for on this machine and whether it is there, and the open
+// list shows those words beside each name; adapters and USB units come and
+// go, so they are asked for afresh each time the list opens.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,7 @@ class PortComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    using QComboBox::QComboBox;
+    explicit PortComboBox(QWidget* parent = nullptr);
 
     // The tip of the item at an index.
     void setToolTipSource(std::function<QString(int index)> source);

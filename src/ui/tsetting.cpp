@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 
+#include "link/portdescription.h"
 #include "link/portmap.h"
 #include "ui/amethyststyle.h"
 #include "ui/editcheck.h"
@@ -359,14 +361,20 @@ ControlBinding TSetting::outputRow(QComboBox* combo, DialogField<std::int32_t> f
     return row;
 }
 
-// The port is stored as its number and its name. A stored port beyond the
-// list shows no item.
+// The port is stored as its number and its name. The list is the map's
+// ports (COM1..COM30 and those beyond that [Ports] names), each item with
+// its number; a stored port beyond the list shows no item.
 ControlBinding TSetting::comPortRow() {
     auto* combo = m_ui->COMPORT;
     return {
         .show =
-            [combo](const TDati& settings) {
-                combo->setCurrentIndex(settings.comPortIndex - 1);
+            [this, combo](const TDati& settings) {
+                const QSignalBlocker quiet(combo);
+                combo->clear();
+                for (const int number : currentPorts().portNumbers()) {
+                    combo->addItem(QString::fromStdString(PortMap::portName(number)), number);
+                }
+                combo->setCurrentIndex(combo->findData(settings.comPortIndex));
                 combo->refreshToolTips();
             },
         .connectEdit =
@@ -377,8 +385,9 @@ ControlBinding TSetting::comPortRow() {
                         return;
                     }
                     MarkSettingsChanged();
-                    pending().comPortIndex = index + 1;
-                    pending().comPort = combo->itemText(index).toStdString();
+                    const int number = combo->itemData(index).toInt();
+                    pending().comPortIndex = number;
+                    pending().comPort = PortMap::portName(number);
                     combo->setToolTip(portToolTip(index));
                 });
                 combo->setToolTipSource([this](int index) { return portToolTip(index); });
@@ -674,14 +683,13 @@ void TSetting::SendTestNotice(NoticeChannel channel) {
     m_noticeTestSeam.send(channel);
 }
 
+PortMap TSetting::currentPorts() const {
+    return PortMap(m_hub.settings().portOverrides());
+}
+
 QString TSetting::portToolTip(int index) const {
-    const int number = index + 1;
-    const std::string device = PortMap(m_hub.settings().portOverrides()).devicePath(number);
-    std::error_code error;
-    const bool present = !device.empty() && std::filesystem::exists(device, error);
-    return QStringLiteral("%1 is %2 (%3)")
-        .arg(QString::fromStdString(PortMap::portName(number)), text(device),
-             present ? QStringLiteral("present") : QStringLiteral("not present now"));
+    const int number = m_ui->COMPORT->itemData(index).toInt();
+    return text(portDescription(number, currentPorts().devicePath(number)));
 }
 
 }  // namespace brevanto

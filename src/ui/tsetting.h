@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include "hub/hub.h"
+#include "link/portmap.h"
 #include "platform/listeners.h"
 #include "platform/prompts.h"
 #include "ui/settingsbinding.h"
@@ -126,6 +127,7 @@ private:
     void SendTestMail();
     void bindNoticeTests();
     void SendTestNotice(NoticeChannel channel);
+    PortMap currentPorts() const;
     QString portToolTip(int index) const;
 
     std::unique_ptr<Ui::TSetting> m_ui;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/childprocess.h"
@@ -19,16 +20,23 @@ namespace brevanto::testing {
 
 class HeadlessRun {
 public:
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
     HeadlessRun(const std::filesystem::path& folder, const SimProcess& sim, int port,
                 const std::string& moreSettings = {})
+        : HeadlessRun(folder, sim.linkPath().string(), port, moreSettings) {}
+    // COM1 is `device`: a serial line, a tcp:// bridge, a USB unit.
+    HeadlessRun(const std::filesystem::path& folder, const std::string& device, int port,
+                const std::string& moreSettings, const Environment& environment = {})
         : m_folder(folder) {
-        writeFile(folder / "brevanto.INI",
-                  std::string(kAutoConnectToCom1) + "[Http]\nPort=" + std::to_string(port) +
-                      "\n[Ports]\nCOM1=" + sim.linkPath().string() + "\n" + moreSettings);
+        writeFile(folder / "brevanto.INI", std::string(kAutoConnectToCom1) +
+                                               "[Http]\nPort=" + std::to_string(port) +
+                                               "\n[Ports]\nCOM1=" + device + "\n" + moreSettings);
         std::filesystem::copy_file(BREVANTO_HEADLESS_PATH, folder / "brevanto-headless");
         m_process = std::make_unique<ChildProcess>(
             std::vector<std::string>{(folder / "brevanto-headless").string()},
             ChildProcess::Options{.workingDirectory = folder,
+                                  .environment = environment,
                                   .outputFile = folder / "output.txt",
                                   .endSignal = SIGTERM});
     }

@@ -1,4 +1,4 @@
-// Connecting: the search over COM1..COM29 and the configured port, each
+// Connecting: the search over COM1..COM30 and the configured port, each
 // against simulators placed on chosen ports.
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST_F(ConnectionSearchTest, ASearchThatFindsNoInverterTriesEveryPort) {
     holdPort(3);  // a port another program holds cannot even be seen
     manager.ConnectInverter();
     Lines expected;
-    for (int n = 1; n <= 29; ++n) {
+    for (int n = 1; n <= PortMap::kLastPort; ++n) {
         const std::string name = "COM" + std::to_string(n);
         expected.push_back("Trying port " + name + "...");
         if (n == 7) {
@@ -161,8 +161,8 @@ TEST_F(ConnectionSearchTest, AnAdapterPluggedBackInIsFoundByTheNextConnect) {
     EXPECT_EQ(linkState.snapshot(), failedState());
     EXPECT_FALSE(link.isOpen());
     manager.ConnectInverter();
-    EXPECT_EQ(takeEvents(),
-              concat(notFoundLines(1, 29), {"Port not found in system.", absentLine(1)}));
+    EXPECT_EQ(takeEvents(), concat(notFoundLines(1, PortMap::kLastPort),
+                                   {"Port not found in system.", absentLine(1)}));
     placeSimulator(12);
     manager.ConnectInverter();
     // Only the outcome is a connection line; the search's own lines are plain.

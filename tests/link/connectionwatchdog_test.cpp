@@ -264,7 +264,7 @@ TEST_F(LostLinkTest, FailingReconnectsBackOffAndWriteOneLineEach) {
     events.clear();
     manager.TimerConnectTimer();
     EXPECT_EQ(takeEvents(),
-              concat(notFoundLines(1, 29),
+              concat(notFoundLines(1, PortMap::kLastPort),
                      {"Port not found in system.", absentLine(1), "AutoReconnect executed."}));
     std::vector<int> delays{timerConnect.interval()};
     for (int attempt = 2; attempt <= 8; ++attempt) {

@@ -1,5 +1,7 @@
 #include "link/portmap.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace brevanto {
@@ -15,8 +17,9 @@ TEST(PortMap, DefaultTable) {
         {20, "/dev/ttyACM7"},
         {21, "/dev/ttyS4"},
         {29, "/dev/ttyS12"},
+        {30, "hid:0665:5161"},
         {0, ""},
-        {30, ""},
+        {31, ""},
     };
     const PortMap map;
     for (const auto& [number, path] : cases) {
@@ -35,6 +38,19 @@ TEST(PortMap, OverridesWinAndEmptyOnesDoNot) {
     EXPECT_TRUE(map.isMapped(12));
     EXPECT_FALSE(map.isMapped(3));
     EXPECT_FALSE(map.isMapped(4));
+}
+
+// What a search tries and the settings list shows: the built-in ports, then
+// those beyond them that [Ports] names (network bridges, more USB units).
+TEST(PortMap, PortNumbersAreTheBuiltInOnesThenTheMappedOnesBeyond) {
+    const PortMap map({{33, "tcp://10.0.0.2:8899"}, {3, "/dev/x"}, {31, ""}, {40, "/dev/y"}});
+    std::vector<int> expected;
+    for (int n = 1; n <= 30; ++n) {
+        expected.push_back(n);
+    }
+    expected.push_back(33);
+    expected.push_back(40);
+    EXPECT_EQ(map.portNumbers(), expected);
 }
 
 TEST(PortMap, PortNames) {

@@ -189,7 +189,7 @@ TEST_F(TSettingTest, ShowsItsPagesWithMainFirstAndTheStoredSettings) {
     EXPECT_EQ(edit("Edit7")->text(), QStringLiteral("Grid"));
     EXPECT_TRUE(field<QRadioButton>("MeasTime3")->isChecked());
     EXPECT_EQ(field<QComboBox>("COMPORT")->currentText(), QStringLiteral("COM7"));
-    EXPECT_EQ(field<QComboBox>("COMPORT")->count(), 25);
+    EXPECT_EQ(field<QComboBox>("COMPORT")->count(), 30) << "COM1..COM29 and the unit's USB port";
     EXPECT_FALSE(applyEnabled()) << "the show handler ends with Apply disabled";
     EXPECT_FALSE(field<QWidget>("TimerB")->isVisible());
     EXPECT_FALSE(field<QWidget>("REBOOT")->isVisible());
@@ -356,23 +356,39 @@ TEST_F(TSettingTest, AChosenPortIsStoredAndChosenAgainAndCancelDropsEdits) {
 }
 
 TEST_F(TSettingTest, APortBeyondTheListSurvivesAnApply) {
-    open("[Main]\nCOM PORT index=27\nCOM PORT=COM27\n");
+    open("[Main]\nCOM PORT index=47\nCOM PORT=COM47\n");
     EXPECT_EQ(field<QComboBox>("COMPORT")->currentIndex(), -1);
     edit("Edit5")->setText(QStringLiteral("x"));
     button("Button4")->click();
-    EXPECT_EQ(live().comPortIndex, 27);
-    EXPECT_EQ(live().comPort, "COM27");
+    EXPECT_EQ(live().comPortIndex, 47);
+    EXPECT_EQ(live().comPort, "COM47");
 }
 
+// The list: COM1..COM30 (the unit's USB port last), then a bridge that
+// [Ports] names beyond them, each with what it stands for.
 TEST_F(TSettingTest, EachPortsTipNamesItsDeviceAndWhetherItIsThere) {
     const auto device = dir / "adapter";
     testing::writeFile(device, "");
-    open("[Ports]\nCOM3=" + device.string() + "\n");
+    open("[Ports]\nCOM3=" + device.string() + "\nCOM31=tcp://192.168.1.50:8899\n" +
+         "[Main]\nCOM PORT index=31\nCOM PORT=COM31\n");
     auto* port = field<QComboBox>("COMPORT");
+    ASSERT_EQ(port->count(), 31);
     EXPECT_EQ(port->itemData(2, Qt::ToolTipRole).toString(),
               QString::fromStdString("COM3 is " + device.string() + " (present)"));
     EXPECT_EQ(port->itemData(5, Qt::ToolTipRole).toString(),
               QStringLiteral("COM6 is /dev/ttyUSB1 (not present now)"));
+    EXPECT_TRUE(
+        port->itemData(29, Qt::ToolTipRole)
+            .toString()
+            .startsWith(QStringLiteral("COM30 is the inverter's USB port hid:0665:5161 (")));
+    EXPECT_EQ(port->currentText(), QStringLiteral("COM31"));
+    EXPECT_EQ(port->toolTip(), QStringLiteral("COM31 is the network bridge "
+                                              "tcp://192.168.1.50:8899 (reached when connecting)"));
+
+    port->setCurrentIndex(29);
+    button("Button4")->click();
+    EXPECT_EQ(live().comPortIndex, 30);
+    EXPECT_EQ(live().comPort, "COM30");
 }
 
 TEST_F(TSettingTest, DisableHttpStopsTheServerAndApplyStartsItAgain) {
