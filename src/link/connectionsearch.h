@@ -1,9 +1,10 @@
 // Finding the inverter: open the configured port, or try COM1..COM30 (the
 // serial ports, then the unit's USB port) and the further ports [Ports]
 // names (network bridges) in turn; prove with "QID" that an inverter
-// answers, and with "QPI" that it speaks the program's protocol. It touches only the link, the link state and the
-// event sink, all safe from any thread, so a search can leave the main
-// thread without its event lines changing order.
+// answers, and with "QPI" that it speaks the program's protocol. It touches
+// only the link, the link state and the event sink, all safe from any
+// thread, so a search can leave the main thread without its event lines
+// changing order.
 #pragma once
 
 #include <optional>
