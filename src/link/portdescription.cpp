@@ -21,8 +21,11 @@ std::string usbDescription(const std::string& device, const HidRoots& roots) {
     }
     const std::optional<HidDevice> found =
         findHidDevice(roots, name->vendor, name->product, name->serial);
-    return "the inverter's USB port " + device +
-           (found ? " (present: " + found->node + ")" : " (not plugged in now)");
+    if (!found) {
+        return "the inverter's USB port " + device + " (not plugged in now)";
+    }
+    const std::string label = found->name.empty() ? "" : ", " + found->name;
+    return "the inverter's USB port " + device + " (present: " + found->node + label + ")";
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 namespace brevanto {
 
 // "COM5 is /dev/ttyUSB0 (present)", "COM30 is the inverter's USB port
-// hid:0665:5161 (present: /dev/hidraw1)", "COM31 is the network bridge
+// hid:0665:5161 (present: /dev/hidraw1, Cypress Semiconductor USB to
+// Serial)", "COM31 is the network bridge
 // tcp://192.168.1.50:8899 (reached when connecting)".
 std::string portDescription(int portNumber, const std::string& device,
                             const HidRoots& roots = hidRootsFromEnvironment());

@@ -28,7 +28,7 @@ TEST(PortDescription, EachKindOfPortSaysWhatItIsAndWhetherItIsThere) {
     EXPECT_EQ(portDescription(6, "/dev/ttyUSB1", roots), "COM6 is /dev/ttyUSB1 (not present now)");
     EXPECT_EQ(portDescription(30, "hid:0665:5161", roots),
               "COM30 is the inverter's USB port hid:0665:5161 (present: " +
-                  (dir / "dev" / "hidraw2").string() + ")");
+                  (dir / "dev" / "hidraw2").string() + ", Cypress Semiconductor USB to Serial)");
     EXPECT_EQ(portDescription(32, "hid:0665:5161:A1B2", roots),
               "COM32 is the inverter's USB port hid:0665:5161:A1B2 (not plugged in now)");
     EXPECT_EQ(portDescription(33, "/dev/hidraw7", roots),
