@@ -40,6 +40,12 @@ std::string hidTrouble(const std::string& portName, const std::string& devicePat
         case ENOENT:
         case ENODEV:
         case ENXIO:
+            // A node's number changes as USB devices come and go; the ID does not.
+            if (devicePath.starts_with("hid:")) {
+                return portName + " is " + devicePath +
+                       ", which is not plugged in now: check the USB cable and that the "
+                       "inverter is on.";
+            }
             return portName + " is " + devicePath +
                    ", which is not there: check the USB cable and that the inverter is on, or "
                    "name the unit hid:0665:5161 in the [Ports] section of brevanto.INI.";

@@ -24,8 +24,11 @@ TEST(PortTrouble, EachLinkSaysWhatToDo) {
          "USB port (60-brevanto.rules) or add your user to the dialout group, then plug the "
          "unit in again."},
         {"hid:0665:5161", ENOENT,
-         "COM2 is hid:0665:5161, which is not there: check the USB cable and that the inverter "
-         "is on, or name the unit hid:0665:5161 in the [Ports] section of brevanto.INI."},
+         "COM2 is hid:0665:5161, which is not plugged in now: check the USB cable and that the "
+         "inverter is on."},
+        {"/dev/hidraw4", ENOENT,
+         "COM2 is /dev/hidraw4, which is not there: check the USB cable and that the inverter is "
+         "on, or name the unit hid:0665:5161 in the [Ports] section of brevanto.INI."},
         {"tcp://192.168.1.50:8899", ECONNREFUSED,
          "tcp://192.168.1.50:8899: connection refused; is another program connected to the "
          "bridge?"},
