@@ -54,6 +54,8 @@ public:
     // What the unit has said of itself beyond its readings.
     const InverterKnowledge& knowledge() const { return m_knowledge; }
     InverterKnowledge& knowledge() { return m_knowledge; }
+    // Where the control queues its setting commands.
+    SettingWriteQueue& settingWrites() { return m_slowLane; }
     // The line time the questions beyond the readings have taken.
     std::chrono::steady_clock::duration slowLaneTime() const { return m_slowLane.lineTime(); }
 

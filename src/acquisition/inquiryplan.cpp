@@ -20,10 +20,18 @@ bool isSetting(Inquiry inquiry) {
         case Inquiry::Firmware:
         case Inquiry::Firmware2:
         case Inquiry::Model:
+        case Inquiry::ChargingCurrents:
+        case Inquiry::UtilityChargingCurrents:
             return true;
         default:
             return false;
     }
+}
+
+// What the unit's changed configuration cannot have changed.
+bool isFixed(Inquiry inquiry) {
+    return inquiry == Inquiry::Model || inquiry == Inquiry::ChargingCurrents ||
+           inquiry == Inquiry::UtilityChargingCurrents;
 }
 
 bool isCounter(Inquiry inquiry) {
@@ -64,6 +72,10 @@ std::string inquiryCommand(Inquiry inquiry, const LocalDate& today) {
             return "QLT";
         case Inquiry::LoadEnergyDay:
             return "QLD" + dayDigits(today);
+        case Inquiry::ChargingCurrents:
+            return "QMCHGCR";
+        case Inquiry::UtilityChargingCurrents:
+            return "QMUCHGCR";
     }
     return {};
 }
@@ -98,8 +110,7 @@ std::vector<Inquiry> InquiryPlan::due(Time now, bool afterCycle, bool configurat
         } else if (inquiry == Inquiry::SecondPv) {
             ask = true;
         } else if (isSetting(inquiry)) {
-            ask = (settingsChanged && inquiry != Inquiry::Model) ||
-                  olderThan(inquiry, now, kSettingsEvery);
+            ask = (settingsChanged && !isFixed(inquiry)) || olderThan(inquiry, now, kSettingsEvery);
         } else if (isCounter(inquiry)) {
             ask = olderThan(inquiry, now, kCountersEvery);
         }

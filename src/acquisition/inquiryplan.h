@@ -1,9 +1,9 @@
 // What the reading thread asks the unit besides its readings, and when. The
 // readings (QPIGS, QMOD) keep their own pace; these questions follow them in
 // a slower lane: the warnings after every cycle and at least every 10 s, the
-// second PV string with every cycle, the settings, the firmware and the
-// model at connect, every 10 minutes and at once when the unit says its
-// configuration changed, and its energy counters every 10 minutes.
+// second PV string with every cycle, the settings, the firmware, the
+// model and the charging currents the unit offers at connect, every 10 minutes and at once when the
+// unit says its configuration changed, and its energy counters every 10 minutes.
 //
 // A question the unit refuses or leaves unanswered twice in a row is not
 // asked again until the next connect: many units know only some of these
@@ -33,9 +33,11 @@ enum class Inquiry {
     PvEnergyDay,    // QEDyyyymmdd
     LoadEnergyTotal,
     LoadEnergyDay,
+    ChargingCurrents,         // QMCHGCR: the values a charging current may take
+    UtilityChargingCurrents,  // QMUCHGCR
 };
 
-inline constexpr std::size_t kInquiryCount = 11;
+inline constexpr std::size_t kInquiryCount = 13;
 
 // The command as it goes out; the day's counters name the day.
 std::string inquiryCommand(Inquiry inquiry, const LocalDate& today);

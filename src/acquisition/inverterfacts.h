@@ -40,6 +40,10 @@ struct InverterFacts {
     std::string protocol;   // QPI at connect: "PI30"; empty when the unit did not say
     std::optional<SecondPvString> secondPv;
     InverterCounters counters;
+    // The charging currents the unit offers, in A, as it lists them; empty
+    // where it does not say.
+    std::vector<int> chargingCurrents;
+    std::vector<int> utilityChargingCurrents;
 
     bool hasFault() const;
     // The settings, ratings and flags both, for whoever shows them all.

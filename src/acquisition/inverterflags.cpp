@@ -28,11 +28,18 @@ constexpr FlagName kFlagNames[] = {
 constexpr char kEnabledMark = 'E';
 constexpr char kDisabledMark = 'D';
 
-InverterSetting flagSetting(char letter, bool enabled) {
+const FlagName* namedFlag(char letter) {
     const auto named = std::find_if(std::begin(kFlagNames), std::end(kFlagNames),
                                     [letter](const FlagName& f) { return f.letter == letter; });
-    const bool known = named != std::end(kFlagNames);
-    return {known ? named->key : std::string("flag_") + letter,
+    return named != std::end(kFlagNames) ? named : nullptr;
+}
+
+}  // namespace
+
+InverterSetting flagAs(char letter, bool enabled) {
+    const FlagName* named = namedFlag(letter);
+    const bool known = named != nullptr;
+    return {flagKey(letter),
             known ? named->label : std::string("Flag ") + letter,
             SettingGroup::Flags,
             std::string(1, enabled ? kEnabledMark : kDisabledMark),
@@ -41,7 +48,10 @@ InverterSetting flagSetting(char letter, bool enabled) {
             ""};
 }
 
-}  // namespace
+std::string flagKey(char letter) {
+    const FlagName* named = namedFlag(letter);
+    return named != nullptr ? named->key : std::string("flag_") + letter;
+}
 
 std::vector<InverterSetting> decodeFlags(std::string_view text) {
     const size_t disabledAt = text.find(kDisabledMark);
@@ -67,7 +77,7 @@ std::vector<InverterSetting> decodeFlags(std::string_view text) {
     std::vector<InverterSetting> flags;
     for (size_t n = 0; n < states.size(); ++n) {
         if (states[n] != State::Absent) {
-            flags.push_back(flagSetting(static_cast<char>('a' + n), states[n] == State::Enabled));
+            flags.push_back(flagAs(static_cast<char>('a' + n), states[n] == State::Enabled));
         }
     }
     return flags;

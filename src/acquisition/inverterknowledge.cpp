@@ -112,8 +112,12 @@ void InverterKnowledge::takeWarnings(const WarningReport& report) {
 
 // The first read tells nothing: only a change between two reads is news.
 void InverterKnowledge::tellSettingChanges(const std::vector<InverterSetting>& before,
-                                           const std::vector<InverterSetting>& after) {
+                                           const std::vector<InverterSetting>& after,
+                                           std::string_view announcedKey) {
     for (const InverterSetting& now : after) {
+        if (now.key == announcedKey) {
+            continue;
+        }
         const auto was = std::find_if(before.begin(), before.end(),
                                       [&](const InverterSetting& s) { return s.key == now.key; });
         if (was != before.end() && was->value != now.value) {
@@ -124,20 +128,22 @@ void InverterKnowledge::tellSettingChanges(const std::vector<InverterSetting>& b
     }
 }
 
-void InverterKnowledge::takeRatings(std::vector<InverterSetting> ratings) {
+void InverterKnowledge::takeRatings(std::vector<InverterSetting> ratings,
+                                    std::string_view announcedKey) {
     if (ratings == m_facts.ratings) {
         return;
     }
-    tellSettingChanges(m_facts.ratings, ratings);
+    tellSettingChanges(m_facts.ratings, ratings, announcedKey);
     m_facts.ratings = std::move(ratings);
     changed();
 }
 
-void InverterKnowledge::takeFlags(std::vector<InverterSetting> flags) {
+void InverterKnowledge::takeFlags(std::vector<InverterSetting> flags,
+                                  std::string_view announcedKey) {
     if (flags == m_facts.flags) {
         return;
     }
-    tellSettingChanges(m_facts.flags, flags);
+    tellSettingChanges(m_facts.flags, flags, announcedKey);
     m_facts.flags = std::move(flags);
     changed();
 }
@@ -180,6 +186,20 @@ void InverterKnowledge::takeSecondPv(std::optional<SecondPvString> string) {
 void InverterKnowledge::takeCounters(InverterCounters counters) {
     if (counters != m_facts.counters) {
         m_facts.counters = counters;
+        changed();
+    }
+}
+
+void InverterKnowledge::takeChargingCurrents(std::vector<int> currents) {
+    if (currents != m_facts.chargingCurrents) {
+        m_facts.chargingCurrents = std::move(currents);
+        changed();
+    }
+}
+
+void InverterKnowledge::takeUtilityChargingCurrents(std::vector<int> currents) {
+    if (currents != m_facts.utilityChargingCurrents) {
+        m_facts.utilityChargingCurrents = std::move(currents);
         changed();
     }
 }

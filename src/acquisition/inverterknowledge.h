@@ -29,14 +29,17 @@ public:
 
     // Main thread, each with what one answer said.
     void takeWarnings(const WarningReport& report);
-    void takeRatings(std::vector<InverterSetting> ratings);
-    void takeFlags(std::vector<InverterSetting> flags);
+    // `announcedKey`: a setting whose change the control journals itself.
+    void takeRatings(std::vector<InverterSetting> ratings, std::string_view announcedKey = {});
+    void takeFlags(std::vector<InverterSetting> flags, std::string_view announcedKey = {});
     void takeFirmware(std::string firmware);
     void takeFirmware2(std::string firmware);
     void takeModel(std::string model);
     void takeProtocol(std::string protocol);
     void takeSecondPv(std::optional<SecondPvString> string);
     void takeCounters(InverterCounters counters);
+    void takeChargingCurrents(std::vector<int> currents);
+    void takeUtilityChargingCurrents(std::vector<int> currents);
 
     // Told on the main thread after every change of the facts.
     [[nodiscard]] Subscription addChangeListener(std::function<void()> listener) const {
@@ -54,7 +57,8 @@ private:
     void tellProblemChanges(const std::vector<InverterProblem>& before,
                             const std::vector<InverterProblem>& after);
     void tellSettingChanges(const std::vector<InverterSetting>& before,
-                            const std::vector<InverterSetting>& after);
+                            const std::vector<InverterSetting>& after,
+                            std::string_view announcedKey);
     void changed();
 
     const Services& m_services;

@@ -120,7 +120,35 @@ InverterSetting extra(size_t position, std::string_view raw) {
     return setting;
 }
 
+const RatingField* fieldByKey(std::string_view key) {
+    for (const RatingField& field : kFields) {
+        if (field.key == key) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::optional<InverterSetting> ratingAs(std::string_view key, std::string_view raw) {
+    const RatingField* field = fieldByKey(key);
+    const std::optional<double> number = plainNumber(raw);
+    if (field == nullptr || !number) {
+        return std::nullopt;
+    }
+    return documented(*field, raw, *number);
+}
+
+std::vector<CodeChoice> ratingCodeChoices(std::string_view key) {
+    std::vector<CodeChoice> choices;
+    if (const RatingField* field = fieldByKey(key)) {
+        for (const CodeWords& known : field->codes) {
+            choices.push_back({std::stoi(std::string(known.code)), std::string(known.words)});
+        }
+    }
+    return choices;
+}
 
 std::vector<InverterSetting> decodeRatings(std::string_view text) {
     const std::vector<std::string_view> fields = blankSeparatedFields(text);
@@ -140,6 +168,25 @@ std::vector<InverterSetting> decodeRatings(std::string_view text) {
         settings.push_back(documented(kFields[at], fields[at], *number));
     }
     return settings;
+}
+
+}  // namespace brevanto
+
+namespace brevanto {
+
+// Whole amperes only: a current with a decimal point or out of the unit's
+// three digits is not the list's.
+std::vector<int> decodeCurrentList(std::string_view text) {
+    std::vector<int> currents;
+    for (const std::string_view field : blankSeparatedFields(text)) {
+        const std::optional<double> number = plainNumber(field);
+        if (!number || field.find('.') != std::string_view::npos || field.size() > 3 ||
+            *number <= 0) {
+            return {};
+        }
+        currents.push_back(static_cast<int>(*number));
+    }
+    return currents;
 }
 
 }  // namespace brevanto

@@ -32,5 +32,28 @@ std::vector<InverterSetting> decodeRatings(std::string_view text);
 // letters named, unknown ones "Flag q"); empty if not "E" + letters + "D" +
 // letters, or a letter comes twice.
 std::vector<InverterSetting> decodeFlags(std::string_view text);
+// The key of a flag's setting: 'a' -> "flag_buzzer", an unknown 'q' -> "flag_q".
+std::string flagKey(char letter);
+
+// A documented ratings field as it would read with this text: "2" for
+// "output_source_priority" is SBU, "00.0" for the re-discharge voltage
+// "Battery full". Nothing for a key past the documented fields or a text
+// that is no number.
+std::optional<InverterSetting> ratingAs(std::string_view key, std::string_view raw);
+// A flag's setting as QFLAG would show it.
+InverterSetting flagAs(char letter, bool enabled);
+
+// The codes a coded ratings field takes, with their words, in code order;
+// empty for a field that is a number.
+struct CodeChoice {
+    int code = 0;
+    std::string words;
+};
+std::vector<CodeChoice> ratingCodeChoices(std::string_view key);
+
+// A list of currents the unit offers (the replies to "QMCHGCR" and
+// "QMUCHGCR"): "010 020 030" -> {10, 20, 30}, in the unit's order; empty
+// when the text is no such list.
+std::vector<int> decodeCurrentList(std::string_view text);
 
 }  // namespace brevanto

@@ -19,20 +19,22 @@ void SlowLane::run(bool afterCycle, bool configurationChanged) {
         return;
     }
     if (m_restart.exchange(false)) {
+        dropWrites();
         m_plan.restart();
         m_counters = {};
         // The connect asked which protocol the unit speaks.
         const std::string protocol = m_linkState.protocolId().value_or("");
         m_services.mainThread.invokeAndWait([&] { m_knowledge.takeProtocol(protocol); });
     }
+    if (!sendWrites()) {
+        return;
+    }
     const Clock& clock = m_services.clock;
     const LocalDate today = clock.now().date;
     for (const Inquiry inquiry :
          m_plan.due(clock.monotonicNow(), afterCycle, configurationChanged)) {
         const std::string command = inquiryCommand(inquiry, today);
-        const auto start = clock.monotonicNow();
-        const InquiryReply reply = m_link.inquire(command);
-        m_lineTime = m_lineTime.load() + (clock.monotonicNow() - start);
+        const InquiryReply reply = timedInquire(command);
         if (reply.outcome == InquiryOutcome::NotSent) {
             return;  // the link went down meanwhile
         }
@@ -44,6 +46,98 @@ void SlowLane::run(bool afterCycle, bool configurationChanged) {
             sayGivenUp(inquiry, command, reply.outcome);
         }
     }
+}
+
+InquiryReply SlowLane::timedInquire(const std::string& command) {
+    const Clock& clock = m_services.clock;
+    const auto start = clock.monotonicNow();
+    InquiryReply reply = m_link.inquire(command);
+    m_lineTime = m_lineTime.load() + (clock.monotonicNow() - start);
+    return reply;
+}
+
+void SlowLane::queueWrite(SettingWrite write) {
+    const std::lock_guard lock(m_writesMutex);
+    m_writes.push_back(std::move(write));
+}
+
+std::optional<SettingWrite> SlowLane::nextWrite() {
+    const std::lock_guard lock(m_writesMutex);
+    if (m_writes.empty()) {
+        return std::nullopt;
+    }
+    SettingWrite write = std::move(m_writes.front());
+    m_writes.pop_front();
+    return write;
+}
+
+void SlowLane::dropWrites() {
+    while (auto write = nextWrite()) {
+        finish(*write, {WriteReply::NotSent, {}});
+    }
+}
+
+bool SlowLane::sendWrites() {
+    while (auto write = nextWrite()) {
+        if (!send(*write)) {
+            dropWrites();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The unit's answer alone does not say the setting holds: some firmware
+// ACKs what it then ignores, and a lost answer may hide a change. Whatever
+// the unit said short of a refusal, the setting is read back.
+bool SlowLane::send(SettingWrite& write) {
+    const InquiryReply reply = timedInquire(write.command.text());
+    WriteOutcome outcome;
+    switch (reply.outcome) {
+        case InquiryOutcome::NotSent:
+            finish(write, outcome);
+            return false;
+        case InquiryOutcome::Answered:
+            outcome.reply = reply.text == "ACK" ? WriteReply::Taken : WriteReply::Garbled;
+            break;
+        case InquiryOutcome::Refused:
+            outcome.reply = WriteReply::Refused;
+            break;
+        case InquiryOutcome::Silent:
+            outcome.reply = WriteReply::Silent;
+            break;
+        case InquiryOutcome::Garbled:
+        case InquiryOutcome::OtherFamily:
+            outcome.reply = WriteReply::Garbled;
+            break;
+    }
+    if (outcome.reply != WriteReply::Refused) {
+        const bool flags = readBackInFlags(write.command.change().setter);
+        const InquiryReply read = timedInquire(flags ? "QFLAG" : "QPIRI");
+        if (read.outcome == InquiryOutcome::Answered) {
+            outcome.readBack = flags ? decodeFlags(read.text) : decodeRatings(read.text);
+        }
+    }
+    finish(write, std::move(outcome));
+    return true;
+}
+
+void SlowLane::finish(SettingWrite& write, WriteOutcome outcome) {
+    m_services.mainThread.invokeAndWait([&] {
+        if (write.done) {
+            write.done(outcome);
+        }
+        if (outcome.readBack.empty()) {
+            return;
+        }
+        // The control journals this setting's change itself.
+        const std::string key = settingKeyOf(write.command.change());
+        if (readBackInFlags(write.command.change().setter)) {
+            m_knowledge.takeFlags(std::move(outcome.readBack), key);
+        } else {
+            m_knowledge.takeRatings(std::move(outcome.readBack), key);
+        }
+    });
 }
 
 void SlowLane::tellSecondPv(std::optional<double> watts) {
@@ -128,6 +222,19 @@ InquiryResult SlowLane::take(Inquiry inquiry, const InquiryReply& reply) {
         case Inquiry::Model:
             if (auto model = decodeModel(text)) {
                 mainThread.invokeAndWait([&] { m_knowledge.takeModel(std::move(*model)); });
+                return InquiryResult::Answered;
+            }
+            break;
+        case Inquiry::ChargingCurrents:
+        case Inquiry::UtilityChargingCurrents:
+            if (auto currents = decodeCurrentList(text); !currents.empty()) {
+                mainThread.invokeAndWait([&] {
+                    if (inquiry == Inquiry::ChargingCurrents) {
+                        m_knowledge.takeChargingCurrents(std::move(currents));
+                    } else {
+                        m_knowledge.takeUtilityChargingCurrents(std::move(currents));
+                    }
+                });
                 return InquiryResult::Answered;
             }
             break;

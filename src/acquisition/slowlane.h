@@ -4,23 +4,28 @@
 // hands what the answers mean to the main thread's InverterKnowledge. The
 // measurement itself is over by then: its reading has been handed over, so
 // these exchanges never delay a reading, only the next cycle.
+//
+// The setting commands the control queues go first, each read back at once.
 #pragma once
 
 #include <atomic>
 #include <bitset>
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "acquisition/inquiryplan.h"
 #include "acquisition/inverterknowledge.h"
+#include "acquisition/settingwrites.h"
 #include "link/inverterlink.h"
 #include "link/linkstate.h"
 #include "platform/services.h"
 
 namespace brevanto {
 
-class SlowLane {
+class SlowLane : public SettingWriteQueue {
 public:
     SlowLane(const Services& services, InverterLink& link, const LinkState& linkState,
              InverterKnowledge& knowledge);
@@ -32,7 +37,10 @@ public:
         m_secondPvListener = std::move(listener);
     }
     // Any thread: the next run starts as after a connect, asking everything.
+    // A setting command still queued then is dropped: it was checked
+    // against what the unit said before.
     void restart() { m_restart = true; }
+    void queueWrite(SettingWrite write) override;
     // Reading thread. `afterCycle`: a measurement cycle has just finished,
     // and `configurationChanged` is what its main values said of the flag.
     void run(bool afterCycle, bool configurationChanged);
@@ -43,6 +51,13 @@ private:
     // What one answer means, handed to the main thread; the result for the plan.
     InquiryResult take(Inquiry inquiry, const InquiryReply& reply);
     void tellSecondPv(std::optional<double> watts);
+    // False when the link went down meanwhile.
+    bool sendWrites();
+    bool send(SettingWrite& write);
+    void finish(SettingWrite& write, WriteOutcome outcome);
+    std::optional<SettingWrite> nextWrite();
+    void dropWrites();
+    InquiryReply timedInquire(const std::string& command);
     void sayGivenUp(Inquiry inquiry, const std::string& command, InquiryOutcome outcome);
 
     const Services& m_services;
@@ -57,6 +72,8 @@ private:
     // The questions given up that the journal has been told of this run.
     std::bitset<kInquiryCount> m_saidGivenUp;
     std::atomic<std::chrono::steady_clock::duration> m_lineTime{};
+    std::mutex m_writesMutex;
+    std::deque<SettingWrite> m_writes;
 };
 
 }  // namespace brevanto

@@ -17,6 +17,9 @@ Hub::Hub(HubEnvironment environment)
       m_settings(SettingsFile(environment.settingsPath, m_format), m_eventLog),
       m_link(m_services.prompts, m_eventLog, [this] { return m_linkState.connected(); }),
       m_acquisition(m_services, m_link, m_linkState, m_timers.Timer1),
+      m_control(m_services, m_acquisition.knowledge(), m_linkState, m_acquisition.settingWrites(),
+                m_services.root / InverterControl::kLedgerFile),
+      m_schedule(m_services, m_control, m_acquisition.knowledge()),
       m_display(m_services, m_pages, m_acquisition),
       m_reqByWeb(m_eventLog, m_settings, m_acquisition),
       m_connection(
@@ -52,6 +55,7 @@ Hub::Hub(HubEnvironment environment)
              [this] { return m_metrics.values(); }, [this] { return m_state.json(); }},
             environment.serveWeb, environment.webServer) {
     makeLogDirectory(m_services.root, m_services.prompts);
+    m_schedule.follow(m_acquisition);
     m_pages.BuildPageTemplates();
     m_eventLog.list().clear();
     m_display.showClock();
@@ -121,6 +125,8 @@ void Hub::ApplySettings() {
     m_timers.configure(settings);
     m_settings.rememberAutoReConnect();
     m_acquisition.configure(readingSettings(settings));
+    m_control.configure(controlSettings(settings));
+    m_schedule.configure(scheduleSettings(settings));
     m_display.configure(settings);
     // The dialog's copy, which every caller has just made equal to the live
     // settings (at start, and by Apply).

@@ -11,6 +11,8 @@
 
 #include "acquisition/acquisition.h"
 #include "charts/todayscurves.h"
+#include "control/invertercontrol.h"
+#include "control/priorityschedule.h"
 #include "hub/maindisplay.h"
 #include "hub/metricsfeed.h"
 #include "hub/reqbywebbox.h"
@@ -109,6 +111,7 @@ public:
     SettingsStore& settings() { return m_settings; }
     MainTimers& timers() { return m_timers; }
     Acquisition& acquisition() { return m_acquisition; }
+    InverterControl& control() { return m_control; }
     MainDisplay& display() { return m_display; }
     ReqByWebBox& reqByWeb() { return m_reqByWeb; }
     WebFront& web() { return m_web; }
@@ -146,6 +149,8 @@ private:
     TodaysCurves m_todaysCurves{m_dailyData.basic().table(), m_dailyData.computed().table(),
                                 m_services.clock, machineTimeZone()};
     Acquisition m_acquisition;
+    InverterControl m_control;
+    PrioritySchedule m_schedule;
     MainDisplay m_display;
     ReqByWebBox m_reqByWeb;
     // Its port search runs on a worker of its own.

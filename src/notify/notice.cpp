@@ -37,6 +37,9 @@ KindLook lookOf(EventKind kind) {
             return {"setting_changed", "Inverter setting changed", NoticeUrgency::Default, "gear"};
         case EventKind::InverterSilent:
             return {"inverter_silent", "Inverter silent alarm", NoticeUrgency::Default, "zzz"};
+        case EventKind::InverterControl:
+            return {"setting_control", "Inverter setting control", NoticeUrgency::Default,
+                    "wrench"};
         case EventKind::Plain:
             break;
     }

@@ -117,6 +117,7 @@ std::vector<NoticeTopic> Notices::topicsOf(EventKind kind) {
         case EventKind::Plain:
         case EventKind::Connection:
         case EventKind::InverterSetting:
+        case EventKind::InverterControl:
             break;
     }
     return {};

@@ -20,7 +20,8 @@ enum class EventKind {
     InverterWarning,       // a warning bit came on
     InverterProblemEnded,  // a warning or fault went off
     InverterSetting,       // a setting of the unit changed between two reads
-    InverterSilent,  // the inverter has not answered for the owner's minutes; and answers again
+    InverterSilent,   // the inverter has not answered for the owner's minutes; and answers again
+    InverterControl,  // a change of the unit's settings asked through Brevanto, and its outcome
 };
 
 // How much a line matters to whoever reads the journal from the outside

@@ -22,6 +22,8 @@ const char* publishedEventName(EventKind kind) {
             return "setting_changed";
         case EventKind::InverterSilent:
             return "inverter_silent";
+        case EventKind::InverterControl:
+            return "setting_control";
         case EventKind::Plain:
             break;
     }

@@ -19,6 +19,7 @@ constexpr std::string_view kCondition = "Condition";
 constexpr std::string_view kReboot = "REBOOT";
 constexpr std::string_view kMqtt = "MQTT";
 constexpr std::string_view kNotify = "Notify";
+constexpr std::string_view kControl = "Control";
 
 // What a channel is told until the owner says otherwise: what goes wrong,
 // not the day's news.
@@ -187,6 +188,22 @@ std::vector<SettingKey> buildTable() {
         text(kNotify, "TelegramChatId", "", BREVANTO_FIELD(telegramChatId)),
         text(kNotify, "TelegramTopics", kDefaultNoticeTopics, BREVANTO_FIELD(noticeTopics[2])),
         integer(kNotify, "SilentMinutes", 10, BREVANTO_FIELD(silentMinutes)),
+
+        flag(kControl, "Enabled", false, BREVANTO_FIELD(controlEnabled)),
+        integer(kControl, "DailyWriteLimit", 20, BREVANTO_FIELD(controlDailyWriteLimit)),
+        text(kControl, "PriorityCodes", "standard", BREVANTO_FIELD(controlPriorityCodes)),
+        flag(kControl, "TimeRule", false, BREVANTO_FIELD(controlTimeRule)),
+        text(kControl, "TimeRuleFrom", "18:00", BREVANTO_FIELD(controlTimeRuleFrom)),
+        text(kControl, "TimeRuleTo", "07:00", BREVANTO_FIELD(controlTimeRuleTo)),
+        text(kControl, "TimeRuleInside", "SBU", BREVANTO_FIELD(controlTimeRuleInside)),
+        text(kControl, "TimeRuleOutside", "Solar first", BREVANTO_FIELD(controlTimeRuleOutside)),
+        flag(kControl, "VoltageRule", false, BREVANTO_FIELD(controlVoltageRule)),
+        text(kControl, "VoltageRuleAbove", "52.0", BREVANTO_FIELD(controlVoltageRuleAbove)),
+        text(kControl, "VoltageRuleBelow", "47.0", BREVANTO_FIELD(controlVoltageRuleBelow)),
+        text(kControl, "VoltageRuleAbovePriority", "SBU",
+             BREVANTO_FIELD(controlVoltageRuleAbovePriority)),
+        text(kControl, "VoltageRuleBelowPriority", "Utility first",
+             BREVANTO_FIELD(controlVoltageRuleBelowPriority)),
     };
 }
 

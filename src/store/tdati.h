@@ -132,6 +132,25 @@ struct TDati {
     // NtfyTopics, WebhookTopics, TelegramTopics, by NoticeChannel
     std::array<std::string, kNoticeChannelCount> noticeTopics;
 
+    // [Control]: changing the inverter's settings, off until the owner
+    // turns it on.
+    bool controlEnabled{};                  // Enabled
+    std::int32_t controlDailyWriteLimit{};  // DailyWriteLimit: setting commands a day
+    std::string controlPriorityCodes;       // PriorityCodes: "standard" or "menu"
+    // The output priority by the time of day: Inside from From to To, Outside otherwise.
+    bool controlTimeRule{};              // TimeRule
+    std::string controlTimeRuleFrom;     // TimeRuleFrom: "18:00"
+    std::string controlTimeRuleTo;       // TimeRuleTo: "07:00"
+    std::string controlTimeRuleInside;   // TimeRuleInside: "SBU"
+    std::string controlTimeRuleOutside;  // TimeRuleOutside: "Solar first"
+    // By the battery's voltage, with hysteresis: Above's priority from Above
+    // volts up, Below's from Below volts down, unchanged in between.
+    bool controlVoltageRule{};                    // VoltageRule
+    std::string controlVoltageRuleAbove;          // VoltageRuleAbove: "52.0"
+    std::string controlVoltageRuleBelow;          // VoltageRuleBelow: "47.0"
+    std::string controlVoltageRuleAbovePriority;  // VoltageRuleAbovePriority: "SBU"
+    std::string controlVoltageRuleBelowPriority;  // VoltageRuleBelowPriority: "Utility first"
+
     bool operator==(const TDati&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/factsgroup.h"
 #include "ui/inverterfacttexts.h"
 #include "ui/programicon.h"
+#include "ui/settingeditors.h"
 
 namespace brevanto {
 
@@ -75,6 +76,7 @@ QScrollArea* InverterWindow::makeGroups() {
     m_battery = addGroup(*settings, "BatteryGroup", "Battery");
     m_priorities = addGroup(*settings, "PrioritiesGroup", "Priorities");
     m_flags = addGroup(*settings, "FlagsGroup", "Flags");
+    m_settingsColumn = settings;
     m_problems = addGroup(*problems, "ProblemsGroup", "Warnings and faults");
     for (QVBoxLayout* column : {who, settings, problems}) {
         column->addStretch(1);
@@ -89,6 +91,16 @@ FactsGroup* InverterWindow::addGroup(QVBoxLayout& column, const char* name, cons
     group->setObjectName(QString::fromLatin1(name));
     column.addWidget(group);
     return group;
+}
+
+void InverterWindow::addEditors(InverterControl& control, Prompts& prompts) {
+    if (m_editors != nullptr) {
+        return;
+    }
+    m_editors = new SettingEditors(control, m_knowledge, prompts, m_contents);
+    // Above the column's stretch.
+    m_settingsColumn->insertWidget(m_settingsColumn->count() - 1, m_editors);
+    refresh();
 }
 
 void InverterWindow::showEvent(QShowEvent* event) {
@@ -113,6 +125,9 @@ void InverterWindow::refresh() {
     m_flags->showRows(settingRows(facts, SettingGroup::Flags));
     m_counters->showRows(counterRows(facts.counters));
     m_problems->showRows(problemRows(facts));
+    if (m_editors != nullptr) {
+        m_editors->refresh();
+    }
     m_notLive->setVisible(m_link.phase() != LinkPhase::Running);
     growToContents();
 }

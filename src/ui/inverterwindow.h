@@ -9,8 +9,10 @@
 #include <QWidget>
 
 #include "acquisition/inverterknowledge.h"
+#include "control/invertercontrol.h"
 #include "link/linkstate.h"
 #include "platform/listeners.h"
+#include "platform/prompts.h"
 
 class QLabel;
 class QScrollArea;
@@ -19,6 +21,7 @@ class QVBoxLayout;
 namespace brevanto {
 
 class FactsGroup;
+class SettingEditors;
 
 class InverterWindow : public QWidget {
     Q_OBJECT
@@ -26,6 +29,9 @@ class InverterWindow : public QWidget {
 public:
     // Both outlive the window.
     InverterWindow(InverterKnowledge& knowledge, LinkState& link, QWidget* parent = nullptr);
+    // The editors of the unit's settings under the settings column, shown
+    // while control is on. Both outlive the window.
+    void addEditors(InverterControl& control, Prompts& prompts);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +54,8 @@ private:
     FactsGroup* m_flags = nullptr;
     FactsGroup* m_counters = nullptr;
     FactsGroup* m_problems = nullptr;
+    QVBoxLayout* m_settingsColumn = nullptr;
+    SettingEditors* m_editors = nullptr;
     Subscription m_factChanges;
     Subscription m_linkChanges;
 };

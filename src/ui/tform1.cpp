@@ -217,6 +217,7 @@ InverterWindow& TForm1::inverterWindow() {
     if (!m_inverterWindow) {
         m_inverterWindow =
             std::make_unique<InverterWindow>(m_hub.acquisition().knowledge(), m_hub.linkState());
+        m_inverterWindow->addEditors(m_hub.control(), m_prompts);
     }
     return *m_inverterWindow;
 }

@@ -64,7 +64,11 @@ const char* const kNewFileWithDefaults =
     "DiscoveryPrefix=homeassistant\n"
     "\n[Notify]\nNtfyUrl=\nNtfyToken=\nNtfyTopics=faults,warnings,line,silent\nWebhookUrl=\n"
     "WebhookTopics=faults,warnings,line,silent\nTelegramToken=\nTelegramChatId=\n"
-    "TelegramTopics=faults,warnings,line,silent\nSilentMinutes=10\n";
+    "TelegramTopics=faults,warnings,line,silent\nSilentMinutes=10\n"
+    "\n[Control]\nEnabled=0\nDailyWriteLimit=20\nPriorityCodes=standard\nTimeRule=0\n"
+    "TimeRuleFrom=18:00\nTimeRuleTo=07:00\nTimeRuleInside=SBU\nTimeRuleOutside=Solar first\n"
+    "VoltageRule=0\nVoltageRuleAbove=52.0\nVoltageRuleBelow=47.0\nVoltageRuleAbovePriority=SBU\n"
+    "VoltageRuleBelowPriority=Utility first\n";
 
 TEST_F(SettingsFileTest, WithoutAFileEveryKeyHasItsDefault) {
     EXPECT_EQ(file().read().settings, TDati{});

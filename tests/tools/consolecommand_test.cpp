@@ -59,6 +59,10 @@ TEST(InverterSimConsoleParser, ReadsEveryValidCommand) {
         {"panel flag_z off", SetPanelFlag{'z', false}},
         {"priorities menu", SetPriorityNumbering{PriorityNumbering::Menu}},
         {"priorities standard", SetPriorityNumbering{PriorityNumbering::Standard}},
+        {"firmware standard", SetFirmware{FirmwareVariant::Standard}},
+        {"firmware menu", SetFirmware{FirmwareVariant::Menu}},
+        {"firmware  terse\r", SetFirmware{FirmwareVariant::Terse}},
+        {"eeprom", ReportEepromWrites{}},
     };
     for (const LineCase& c : cases) {
         EXPECT_EQ(parseConsoleLine(c.line), c.expected) << c.line;
@@ -131,6 +135,12 @@ TEST(InverterSimConsoleParser, RejectsMalformedLinesWithAReason) {
         "priorities",
         "priorities menu standard",
         "priorities panel",
+        "firmware",
+        "firmware Terse",
+        "firmware pi30",
+        "firmware menu terse",
+        "eeprom writes",
+        "eeproms",
     };
     for (const std::string& line : lines) {
         const ConsoleLine parsed = parseConsoleLine(line);

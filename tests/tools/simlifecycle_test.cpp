@@ -105,6 +105,10 @@ TEST(InverterSimLifecycle, HelpTellsUsersHowToTryBrevantoWithoutHardware) {
           "--hid-lose-report K", "HID_ID=0003:00000665:00005161"}) {
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
     }
+    for (const char* word : {"--firmware standard|menu|terse", "  firmware standard|menu|terse",
+                             "  eeprom ", "eeprom writes=N unchanged=M"}) {
+        EXPECT_NE(run.output.find(word), std::string::npos) << word;
+    }
 }
 
 }  // namespace

@@ -33,6 +33,15 @@ TEST(InverterSimOptions, ReadsTheLinkPacingSeedAndScript) {
           "",
           {UnitModel::Large, ProtocolFamily::Pi18, UnknownCommands::Silence}}},
         {{"--link", "p", "--protocol", "pi30", "--unknown", "nak"}, {"p", true, kDefaultSeed, ""}},
+        {{"--link", "p", "--firmware", "standard"}, {"p", true, kDefaultSeed, ""}},
+        {{"--firmware", "menu", "--link", "p"},
+         {"p", true, kDefaultSeed, "", {.firmware = FirmwareVariant::Menu}}},
+        {{"--link", "p", "--unit", "large", "--firmware", "terse"},
+         {"p",
+          true,
+          kDefaultSeed,
+          "",
+          {.model = UnitModel::Large, .firmware = FirmwareVariant::Terse}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse(c.arguments), ParsedArguments{c.expected}) << c.arguments.size();
@@ -99,6 +108,9 @@ TEST(InverterSimOptions, RefusesWhatItCannotUse) {
         {"--link", "p", "--protocol", "pi16"},
         {"--link", "p", "--protocol"},
         {"--link", "p", "--unknown", "ignore"},
+        {"--link", "p", "--firmware"},
+        {"--link", "p", "--firmware", "quiet"},
+        {"--link", "p", "--firmware", "Menu"},
         {"--tcp"},
         {"--tcp", "65536"},
         {"--tcp", "-1"},

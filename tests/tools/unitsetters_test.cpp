@@ -1,7 +1,10 @@
 // Changing the simulated unit's settings, by setter commands and at its
-// panel: what it takes, what QPIRI and QFLAG read back, and the QPIGS bit
-// that says a setting changed.
+// panel: what it takes, what QPIRI and QFLAG read back, the QPIGS bit that
+// says a setting changed, how the firmware variants differ, and the count of
+// EEPROM writes.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,8 @@ namespace {
 
 constexpr UnitProfile kPip{};
 constexpr UnitProfile kLarge{.model = UnitModel::Large};
+constexpr UnitProfile kMenu{.firmware = FirmwareVariant::Menu};
+constexpr UnitProfile kTerse{.firmware = FirmwareVariant::Terse};
 constexpr int kFlags = 0;  // the change shows in QFLAG, not in a QPIRI field
 
 struct Change {
@@ -133,7 +138,9 @@ TEST(InverterSimSetters, ThePanelTakesWhatTheSettersTake) {
 }
 
 // Menu numbering reads the code as the panel lists the choices; QPIRI keeps
-// its own numbers, so what is read back is not what was sent.
+// its own numbers, so what is read back is not what was sent. The unit
+// numbers them so when started as menu firmware or switched to it, or to
+// menu numbering alone.
 TEST(InverterSimSetters, MenuNumberedPrioritiesReadBackInQpirisNumbers) {
     struct Case {
         UnitProfile unit;
@@ -146,20 +153,161 @@ TEST(InverterSimSetters, MenuNumberedPrioritiesReadBackInQpirisNumbers) {
         {kPip, "POP03", nullptr, 17}, {kPip, "PCP00", "1", 18},       {kPip, "PCP02", "3", 18},
         {kPip, "PCP03", "0", 18},     {kLarge, "PCP03", nullptr, 18},
     };
+    constexpr const char* kStartedAsMenu = nullptr;
+    for (const char* switchedBy : {kStartedAsMenu, "firmware menu", "priorities menu"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.command) + " " + (switchedBy ? switchedBy : "--firmware"));
+            UnitProfile profile = c.unit;
+            if (!switchedBy) {
+                profile.firmware = FirmwareVariant::Menu;
+            }
+            AskedUnit unit(profile);
+            if (switchedBy) {
+                ASSERT_EQ(unit.console(switchedBy), "ok");
+            }
+            const std::string before = blankSeparated(unit.payload("QPIRI")).at(c.field - 1);
+            EXPECT_EQ(unit.payload(c.command), c.readBack ? "ACK" : "NAK");
+            EXPECT_EQ(blankSeparated(unit.payload("QPIRI")).at(c.field - 1),
+                      c.readBack ? c.readBack : before);
+        }
+    }
+}
+
+// "priorities" turns only the numbering; "firmware" sets the variant and the
+// numbering it comes with.
+TEST(InverterSimSetters, PrioritiesAndFirmwareTurnTheSameNumbering) {
+    struct Case {
+        UnitProfile unit;
+        std::vector<const char*> lines;
+        const char* pop00ReadBack;  // "0" standard numbering, "1" menu
+    };
+    const Case cases[] = {
+        {kPip, {"priorities menu", "priorities standard"}, "0"},
+        {kMenu, {"priorities standard"}, "0"},
+        {kMenu, {"firmware standard"}, "0"},
+        {kMenu, {"firmware terse"}, "0"},
+        {kTerse, {"firmware menu"}, "1"},
+        {kTerse, {"priorities menu"}, "1"},
+        {kPip, {"priorities menu", "firmware standard"}, "0"},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        AskedUnit unit(c.unit);
+        for (const char* line : c.lines) {
+            ASSERT_EQ(unit.console(line), "ok") << line;
+        }
+        EXPECT_EQ(unit.payload("POP00"), "ACK");
+        EXPECT_EQ(blankSeparated(unit.payload("QPIRI")).at(16), c.pop00ReadBack);
+    }
+}
+
+// Terse firmware says nothing at all to MUCHGC and PBFT and carries neither
+// out, even on a unit that refuses unknown commands; it has no current lists.
+TEST(InverterSimSetters, TerseFirmwareIgnoresTwoSettersAndLacksTheCurrentLists) {
+    const UnitProfile terseLarge{.model = UnitModel::Large, .firmware = FirmwareVariant::Terse};
+    const UnitProfile terseQuiet{.unknown = UnknownCommands::Silence,
+                                 .firmware = FirmwareVariant::Terse};
+    struct Case {
+        UnitProfile unit;
+        const char* command;
+    };
+    const Case ignored[] = {
+        {kTerse, "MUCHGC030"},     {kTerse, "MUCHGC025"},     {kTerse, "PBFT54.0"},
+        {kTerse, "PBFT99.9"},      {terseLarge, "MUCHGC002"}, {terseLarge, "PBFT50.0"},
+        {terseQuiet, "MUCHGC030"},
+    };
+    for (const Case& c : ignored) {
         SCOPED_TRACE(c.command);
         AskedUnit unit(c.unit);
-        ASSERT_EQ(unit.console("priorities menu"), "ok");
-        const std::string before = blankSeparated(unit.payload("QPIRI")).at(c.field - 1);
-        EXPECT_EQ(unit.payload(c.command), c.readBack ? "ACK" : "NAK");
-        EXPECT_EQ(blankSeparated(unit.payload("QPIRI")).at(c.field - 1),
-                  c.readBack ? c.readBack : before);
+        const std::string qpiri = unit.payload("QPIRI");
+        EXPECT_EQ(unit.frame(c.command), std::nullopt);
+        EXPECT_FALSE(unit.configurationChanged());
+        EXPECT_EQ(unit.payload("QPIRI"), qpiri);
+        EXPECT_EQ(unit.responder().eepromWrites(), EepromWrites{});
     }
+    for (const UnitProfile& profile : {kTerse, terseLarge}) {
+        AskedUnit unit(profile);
+        EXPECT_EQ(unit.payload("QMCHGCR"), "NAK");
+        EXPECT_EQ(unit.payload("QMUCHGCR"), "NAK");
+    }
+    AskedUnit standard(kPip);
+    EXPECT_EQ(standard.payload("QMCHGCR"), "010 020 030 040 050 060 070 080 090 100 110 120");
+    EXPECT_EQ(standard.payload("QMUCHGCR"), "002 010 020 030 040 050 060");
+}
+
+TEST(InverterSimSetters, TerseFirmwareTakesTheOtherSettersAsStandardDoes) {
+    const Change changes[] = {
+        {kTerse, "MCHGC060", true, 15, "060"},  {kTerse, "MNCHGC0110", true, 15, "110"},
+        {kTerse, "POP01", true, 17, "1"},       {kTerse, "PCP00", true, 18, "0"},
+        {kTerse, "PCVV56.0", true, 11, "56.0"}, {kTerse, "PBCV46.0", true, 9, "46.0"},
+        {kTerse, "PSDV42.0", true, 10, "42.0"}, {kTerse, "PEa", true, kFlags, "EazDbjkuvxy"},
+        {kTerse, "PCVV60.0", false, 0, ""},     {kTerse, "MCHGC065", false, 0, ""},
+    };
+    for (const Change& c : changes) {
+        expectChange(c);
+    }
+}
+
+// A reflash changes how the unit answers, not what it holds.
+TEST(InverterSimSetters, SwitchingTheFirmwareKeepsTheSettings) {
     AskedUnit unit(kPip);
-    ASSERT_EQ(unit.console("priorities menu"), "ok");
-    ASSERT_EQ(unit.console("priorities standard"), "ok");
-    EXPECT_EQ(unit.payload("POP00"), "ACK");
-    EXPECT_EQ(blankSeparated(unit.payload("QPIRI")).at(16), "0");
+    ASSERT_EQ(unit.payload("MUCHGC030"), "ACK");
+    const std::string qpiri = unit.payload("QPIRI");
+    ASSERT_EQ(unit.console("firmware terse"), "ok");
+    EXPECT_EQ(unit.frame("MUCHGC010"), std::nullopt);
+    EXPECT_EQ(unit.payload("QMUCHGCR"), "NAK");
+    EXPECT_EQ(unit.payload("QPIRI"), qpiri);
+    ASSERT_EQ(unit.console("firmware standard"), "ok");
+    EXPECT_EQ(unit.payload("MUCHGC010"), "ACK");
+    EXPECT_EQ(blankSeparated(unit.payload("QPIRI")).at(13), "10");
+}
+
+// Every setter taken is one EEPROM write, and one that sets the value held
+// already is counted apart; refusals, silence and the owner's changes at the
+// panel write nothing a monitor is to answer for.
+TEST(InverterSimSetters, CountsEveryWriteAndThoseThatChangedNothing) {
+    struct Case {
+        UnitProfile unit;
+        std::vector<const char*> steps;  // command frames, or console lines ("panel ...")
+        EepromWrites expected;
+    };
+    const Case cases[] = {
+        {kPip, {"POP01"}, {1, 0}},
+        {kPip, {"POP02"}, {1, 1}},  // the unit starts in SBU
+        {kPip, {"POP01", "POP01", "POP00"}, {3, 1}},
+        {kPip, {"MNCHGC0100"}, {1, 1}},
+        {kPip, {"MCHGC010"}, {1, 0}},
+        {kPip, {"PBCV51.0"}, {1, 1}},
+        {kPip, {"PBCV51.1"}, {0, 0}},
+        {kPip, {"PBT02"}, {1, 1}},
+        {kPip, {"PBT01"}, {1, 0}},
+        {kPip, {"PEz"}, {1, 1}},
+        {kPip, {"PDz"}, {1, 0}},
+        {kPip, {"POP03", "PEq", "MUCHGC025", "PF", "RTEY", "QPIRI", "QPIGS"}, {0, 0}},
+        {kPip, {"panel output_source_priority 1", "panel flag_a on"}, {0, 0}},
+        {kPip, {"panel output_source_priority 1", "POP01", "panel flag_a on", "PEa"}, {2, 2}},
+        {kMenu, {"POP01"}, {1, 1}},  // menu 01 is SBU, held already
+        {kMenu, {"POP02"}, {1, 0}},
+        {kTerse, {"MUCHGC030", "PBFT54.0", "QMCHGCR", "MCHGC010"}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const char* step : c.steps) {
+            trace += std::string(trace.empty() ? "" : ", ") + step;
+        }
+        SCOPED_TRACE(trace);
+        AskedUnit unit(c.unit);
+        for (const std::string_view step : c.steps) {
+            if (step.starts_with("panel ")) {
+                ASSERT_EQ(unit.console(step), "ok") << step;
+            } else {
+                unit.frame(step);
+            }
+        }
+        const EepromWrites counted = unit.responder().eepromWrites();
+        EXPECT_EQ(counted.writes, c.expected.writes);
+        EXPECT_EQ(counted.unchanged, c.expected.unchanged);
+    }
 }
 
 // A fixed battery type brings its own charging voltages; "user" keeps what

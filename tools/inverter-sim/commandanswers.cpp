@@ -1,6 +1,7 @@
 #include "inverter-sim/commandanswers.h"
 
 #include "inverter-sim/energycounters.h"
+#include "inverter-sim/firmwarevariant.h"
 #include "inverter-sim/qpigs2payload.h"
 #include "inverter-sim/settercommands.h"
 
@@ -22,7 +23,9 @@ bool isDestructive(std::string_view command) {
 CommandAnswers::CommandAnswers(const UnitProfile& profile)
     : m_profile(profile),
       m_settings(profile.model),
-      m_warnings(profile.model == UnitModel::Large ? kLongWarningBits : kShortWarningBits) {}
+      m_warnings(profile.model == UnitModel::Large ? kLongWarningBits : kShortWarningBits),
+      m_firmware(profile.firmware),
+      m_numbering(priorityNumberingOf(profile.firmware)) {}
 
 std::optional<std::string> CommandAnswers::answer(std::string_view command,
                                                   const UnitConditions& conditions) {
@@ -38,7 +41,7 @@ std::optional<std::string> CommandAnswers::answer(std::string_view command,
     if (command == "QVFW2") {
         return std::string(kSecondFirmware);
     }
-    if (isDestructive(command)) {
+    if (isDestructive(command) || lacksAnswer(m_firmware, command)) {
         return "NAK";
     }
     if (auto reply = settingsAnswer(command)) {
@@ -48,6 +51,10 @@ std::optional<std::string> CommandAnswers::answer(std::string_view command,
         return largeUnitAnswer(command, conditions);
     }
     return std::nullopt;
+}
+
+bool CommandAnswers::ignores(std::string_view command) const {
+    return leavesUnanswered(m_firmware, command);
 }
 
 std::optional<std::string> CommandAnswers::settingsAnswer(std::string_view command) {
@@ -64,9 +71,12 @@ std::optional<std::string> CommandAnswers::settingsAnswer(std::string_view comma
     if (command == "QMUCHGCR") {
         return m_settings.utilityChargingCurrentsText();
     }
-    switch (applySetter(command, m_settings, m_numbering)) {
+    const SetterOutcome outcome = applySetter(command, m_settings, m_numbering);
+    switch (outcome) {
         case SetterOutcome::Taken:
+        case SetterOutcome::TakenUnchanged:
             m_configurationChanged = true;
+            m_eepromWrites.add(outcome == SetterOutcome::Taken);
             return "ACK";
         case SetterOutcome::Refused:
             return "NAK";
@@ -128,6 +138,11 @@ ConsoleRefusal CommandAnswers::apply(const SetPanelFlag& change) {
 
 void CommandAnswers::apply(const SetPriorityNumbering& change) {
     m_numbering = change.numbering;
+}
+
+void CommandAnswers::apply(const SetFirmware& change) {
+    m_firmware = change.firmware;
+    m_numbering = priorityNumberingOf(change.firmware);
 }
 
 }  // namespace brevanto::sim

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "inverter-sim/consolecommand.h"
+#include "inverter-sim/eepromwrites.h"
 #include "inverter-sim/localinstant.h"
 #include "inverter-sim/plantmodel.h"
 #include "inverter-sim/unitprofile.h"
@@ -34,6 +35,13 @@ public:
     // The reply's text ("NAK" for a refusal); none for a command this unit
     // does not know.
     std::optional<std::string> answer(std::string_view command, const UnitConditions& conditions);
+    // A command the firmware takes in without a word and without acting on
+    // it, whatever the unit does with commands it does not know; answer()
+    // is not to be asked.
+    bool ignores(std::string_view command) const;
+
+    // The setters taken since the start.
+    const EepromWrites& eepromWrites() const { return m_eepromWrites; }
 
     // QPIGS b6: a setting changed since QPIRI was last answered.
     bool configurationChanged() const { return m_configurationChanged; }
@@ -43,6 +51,8 @@ public:
     ConsoleRefusal apply(const SetPanelSetting& change);
     ConsoleRefusal apply(const SetPanelFlag& change);
     void apply(const SetPriorityNumbering& change);
+    // Also sets the numbering the variant has; "priorities" changes only that.
+    void apply(const SetFirmware& change);
 
 private:
     std::optional<std::string> settingsAnswer(std::string_view command);
@@ -53,8 +63,10 @@ private:
     UnitProfile m_profile;
     UnitSettings m_settings;
     WarningWord m_warnings;
-    PriorityNumbering m_numbering = PriorityNumbering::Standard;
+    FirmwareVariant m_firmware;
+    PriorityNumbering m_numbering;
     bool m_configurationChanged = false;
+    EepromWrites m_eepromWrites;
 };
 
 }  // namespace brevanto::sim

@@ -193,6 +193,33 @@ ConsoleLine parsePriorities(const std::vector<std::string_view>& args) {
                                                   : PriorityNumbering::Standard};
 }
 
+ConsoleLine parseFirmware(const std::vector<std::string_view>& args) {
+    const auto firmware = args.size() == 1 ? firmwareVariantNamed(args[0]) : std::nullopt;
+    if (!firmware) {
+        return Rejected{"firmware takes standard, menu or terse"};
+    }
+    return SetFirmware{*firmware};
+}
+
+// The commands that take no arguments.
+ConsoleLine parseBare(std::string_view verb) {
+    if (verb == "report") {
+        return Report{};
+    }
+    if (verb == "eeprom") {
+        return ReportEepromWrites{};
+    }
+    if (verb == "quit") {
+        return Quit{};
+    }
+    return SetPlugged{verb == "plug"};
+}
+
+bool isBare(std::string_view verb) {
+    return verb == "unplug" || verb == "plug" || verb == "report" || verb == "eeprom" ||
+           verb == "quit";
+}
+
 }  // namespace
 
 ConsoleLine parseConsoleLine(std::string_view line) {
@@ -233,17 +260,11 @@ ConsoleLine parseConsoleLine(std::string_view line) {
     if (verb == "priorities") {
         return parsePriorities(args);
     }
-    if (verb == "unplug" || verb == "plug" || verb == "report") {
-        if (!args.empty()) {
-            return Rejected{std::string(verb) + " takes nothing"};
-        }
-        if (verb == "report") {
-            return Report{};
-        }
-        return SetPlugged{verb == "plug"};
+    if (verb == "firmware") {
+        return parseFirmware(args);
     }
-    if (verb == "quit") {
-        return args.empty() ? ConsoleLine{Quit{}} : ConsoleLine{Rejected{"quit takes nothing"}};
+    if (isBare(verb)) {
+        return args.empty() ? parseBare(verb) : Rejected{std::string(verb) + " takes nothing"};
     }
     return Rejected{"unknown command '" + std::string(verb) + "'"};
 }

@@ -113,9 +113,21 @@ struct SetPriorityNumbering {
     bool operator==(const SetPriorityNumbering&) const = default;
 };
 
+// The unit switched to another firmware variant, as a reflash would.
+struct SetFirmware {
+    FirmwareVariant firmware = FirmwareVariant::Standard;
+
+    bool operator==(const SetFirmware&) const = default;
+};
+
 // The energy the plant delivered, day by day, answered on one line.
 struct Report {
     bool operator==(const Report&) const = default;
+};
+
+// How often the setters have written the unit's EEPROM, answered on one line.
+struct ReportEepromWrites {
+    bool operator==(const ReportEepromWrites&) const = default;
 };
 
 struct Quit {
@@ -128,9 +140,10 @@ struct Rejected {
     bool operator==(const Rejected&) const = default;
 };
 
-using ConsoleLine = std::variant<SetMode, SetQpigs, QueueRaw, SetSilent, SetBadCrc, SetGrid, SetNak,
-                                 SetBabble, SetPlugged, SetWarning, SetFaultCode, SetPanelSetting,
-                                 SetPanelFlag, SetPriorityNumbering, Report, Quit, Rejected>;
+using ConsoleLine =
+    std::variant<SetMode, SetQpigs, QueueRaw, SetSilent, SetBadCrc, SetGrid, SetNak, SetBabble,
+                 SetPlugged, SetWarning, SetFaultCode, SetPanelSetting, SetPanelFlag,
+                 SetPriorityNumbering, SetFirmware, Report, ReportEepromWrites, Quit, Rejected>;
 
 ConsoleLine parseConsoleLine(std::string_view line);
 

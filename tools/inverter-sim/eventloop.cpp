@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "inverter-sim/eepromwrites.h"
+
 namespace brevanto::sim {
 namespace {
 
@@ -251,6 +253,9 @@ std::string EventLoop::perform(std::string_view line) {
                    [&](const Rejected& rejected) { answer = "error " + rejected.reason; },
                    [&](const Quit&) { m_running = false; },
                    [&](const Report&) { answer = m_ledger.report(); },
+                   [&](const ReportEepromWrites&) {
+                       answer = eepromWritesLine(m_responder.eepromWrites());
+                   },
                    [&](const SetBabble& change) {
                        m_babbling = change.on;
                        m_nextBabble = std::chrono::steady_clock::now();

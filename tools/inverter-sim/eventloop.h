@@ -40,6 +40,8 @@ public:
     void run();
     // One line on the answer channel, written at once.
     void say(std::string_view line);
+    // The setters the unit has taken so far.
+    const EepromWrites& eepromWrites() const { return m_responder.eepromWrites(); }
 
 private:
     struct PendingFrame {

@@ -15,6 +15,7 @@
 
 #include "inverter-sim/consolecommand.h"
 #include "inverter-sim/dayscript.h"
+#include "inverter-sim/eepromwrites.h"
 #include "inverter-sim/eventloop.h"
 #include "inverter-sim/hidstandin.h"
 #include "inverter-sim/simoptions.h"
@@ -90,6 +91,9 @@ int simulate(const SimOptions& options) {
                                  .script = std::move(script)});
         loop.say("ready " + link->address());
         loop.run();
+        // However it ended, the count is left where a test or an owner can
+        // read it once the simulator is gone.
+        std::cerr << eepromWritesLine(loop.eepromWrites()) << '\n';
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "brevanto-sim: " << error.what() << '\n';

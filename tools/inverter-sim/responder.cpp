@@ -126,6 +126,9 @@ std::optional<std::vector<uint8_t>> Responder::answer(std::optional<std::string_
         m_served.connectProof = true;
         return replyFrame(kSerialNumber);
     }
+    if (m_unit.ignores(*command)) {
+        return std::nullopt;
+    }
     const auto text = m_unit.answer(*command, UnitConditions{now, m_plant, m_gridOn});
     if (text) {
         return replyFrame(*text);

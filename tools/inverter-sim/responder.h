@@ -46,6 +46,7 @@ public:
     ConsoleRefusal apply(const SetPanelSetting& change) { return m_unit.apply(change); }
     ConsoleRefusal apply(const SetPanelFlag& change) { return m_unit.apply(change); }
     void apply(const SetPriorityNumbering& change) { m_unit.apply(change); }
+    void apply(const SetFirmware& change) { m_unit.apply(change); }
 
     // frame is what arrived before the CR: command text and two check bytes.
     // No value means the inverter stays silent.
@@ -58,6 +59,7 @@ public:
     // Line mode needs the line: during an outage the unit runs on its battery.
     bool onLine() const { return m_mode == 'L' && m_gridOn; }
     const PlantModel& plant() const { return m_plant; }
+    const EepromWrites& eepromWrites() const { return m_unit.eepromWrites(); }
 
 private:
     std::optional<std::vector<uint8_t>> answer(std::optional<std::string_view> command,

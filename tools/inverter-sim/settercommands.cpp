@@ -97,16 +97,27 @@ SetterOutcome applyValue(const Setter& setter, std::string_view text, UnitSettin
                          PriorityNumbering numbering) {
     const auto code = parsedValue(text, setter.shape);
     const auto value = code ? settingValue(setter, *code, numbering) : std::nullopt;
-    return value && settings.set(setter.key, *value) ? SetterOutcome::Taken
-                                                     : SetterOutcome::Refused;
+    if (!value) {
+        return SetterOutcome::Refused;
+    }
+    const bool held = settings.value(setter.key) == *value;
+    if (!settings.set(setter.key, *value)) {
+        return SetterOutcome::Refused;
+    }
+    return held ? SetterOutcome::TakenUnchanged : SetterOutcome::Taken;
 }
 
 SetterOutcome applyFlag(std::string_view command, UnitSettings& settings) {
     if (command.size() != 3) {
         return SetterOutcome::Refused;
     }
-    return settings.setFlag(command[2], command[1] == 'E') ? SetterOutcome::Taken
-                                                           : SetterOutcome::Refused;
+    const char letter = command[2];
+    const bool on = command[1] == 'E';
+    const bool held = settings.flag(letter) == on;
+    if (!settings.setFlag(letter, on)) {
+        return SetterOutcome::Refused;
+    }
+    return held ? SetterOutcome::TakenUnchanged : SetterOutcome::Taken;
 }
 
 }  // namespace

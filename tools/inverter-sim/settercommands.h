@@ -10,9 +10,11 @@
 namespace brevanto::sim {
 
 enum class SetterOutcome {
-    NotASetter,  // the command names no setting; someone else answers it
-    Taken,       // "(ACK": the setting now holds the value
-    Refused,     // "(NAK": a malformed value, or one the unit does not take
+    NotASetter,      // the command names no setting; someone else answers it
+    Taken,           // "(ACK": the setting now holds the value
+    TakenUnchanged,  // "(ACK", though the setting held the value already:
+                     // the unit writes its EEPROM all the same
+    Refused,         // "(NAK": a malformed value, or one the unit does not take
 };
 
 SetterOutcome applySetter(std::string_view command, UnitSettings& settings,

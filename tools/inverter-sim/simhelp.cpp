@@ -5,7 +5,7 @@ namespace brevanto::sim {
 std::string_view usageLine() {
     return "usage: brevanto-sim --link PATH [--no-pacing] [--seed N] [--script FILE]\n"
            "                    [--unit pip4048ms|large] [--protocol pi30|pi34|pi18]\n"
-           "                    [--unknown nak|silence]\n"
+           "                    [--unknown nak|silence] [--firmware standard|menu|terse]\n"
            "       brevanto-sim --tcp [HOST:]PORT [--tcp-split] [--tcp-idle-drop SECONDS] ...\n"
            "       brevanto-sim --hid DIR [--hid-node N] [--hid-lose-report K] ...";
 }
@@ -13,7 +13,7 @@ std::string_view usageLine() {
 std::string_view helpText() {
     return R"(usage: brevanto-sim --link PATH [--no-pacing] [--seed N] [--script FILE]
                     [--unit pip4048ms|large] [--protocol pi30|pi34|pi18]
-                    [--unknown nak|silence]
+                    [--unknown nak|silence] [--firmware standard|menu|terse]
        brevanto-sim --tcp [HOST:]PORT [--tcp-split] [--tcp-idle-drop SECONDS] ...
        brevanto-sim --hid DIR [--hid-node N] [--hid-lose-report K] ...
 
@@ -29,6 +29,13 @@ QPIGS2 and the energy counters QET, QEYyyyy, QEMyyyymm, QEDyyyymmdd, QLT,
 QLYyyyy, QLMyyyymm and QLDyyyymmdd (Wh; every day since 2023-01-01 counted
 as the simulated day, today up to now). PF, RTEY and RTDL are refused, and
 so is anything else (see --unknown). Point Brevanto at PATH.
+
+Each setter the unit takes is a write to its EEPROM, which wears with every
+write. The simulator counts them, and counts apart those that set the value
+already held, which a monitor should never send; changes at the panel are
+not counted. The console's "eeprom" shows the count, and the simulator prints
+the same line, "eeprom writes=N unchanged=M", on standard error when it
+ends (quit, end of input, or a stop signal).
 
 Instead of the serial port, the unit can be reached as owners reach theirs
 over the network or USB; the unit and its console stay the same:
@@ -74,6 +81,12 @@ options:
   --unknown nak|silence
                 what a command the unit does not know gets (default nak);
                 a frame with a wrong check is refused either way
+  --firmware standard|menu|terse
+                the firmware variant (default standard): standard answers
+                every setter and both current lists; menu numbers POP and
+                PCP codes as the panel lists them (see "priorities"); terse
+                gives MUCHGC and PBFT no reply at all and leaves the setting
+                as it was, and answers QMCHGCR and QMUCHGCR "(NAK"
   --tcp [HOST:]PORT
                 serve as a network bridge at HOST (default 127.0.0.1) and
                 PORT (0: one the system picks, named in the ready line)
@@ -117,14 +130,20 @@ commands on standard input, one a line, each answered "ok" or "error REASON":
                        ACKs, it sets QPIGS device-status bit b6 (configuration
                        changed) until QPIRI is next answered
   priorities menu|standard
-                       how POP and PCP codes are read (default standard). menu
-                       numbers them as the panel lists them: POP 00 solar
-                       first, 01 SBU, 02 utility first; PCP 00 solar first, 01
-                       solar and utility, 02 only solar, 03 utility first.
+                       how POP and PCP codes are read (default standard, menu
+                       with --firmware menu). menu numbers them as the panel
+                       lists them: POP 00 solar first, 01 SBU, 02 utility
+                       first; PCP 00 solar first, 01 solar and utility, 02
+                       only solar, 03 utility first.
                        QPIRI keeps the standard numbers (output: 0 utility
                        first, 1 solar first, 2 SBU; charger: 0 utility first,
                        1 solar first, 2 solar and utility, 3 only solar), so
                        its read-back differs from the code that was sent
+  firmware standard|menu|terse
+                       switch the firmware variant (see --firmware), as a
+                       reflash would; the settings stay. It sets how POP and
+                       PCP codes are read too: menu for menu, standard for
+                       the others, which "priorities" can change after
   unplug, plug         pull the adapter (the port and the link vanish) or put
                        it back (a new port behind the same link). A bridge
                        goes away (its client cut off, connects refused) and
@@ -139,6 +158,9 @@ commands on standard input, one a line, each answered "ok" or "error REASON":
                        power times the time since the one before (at most
                        300 s, from midnight for a day's first), what a
                        monitor's rule can make of the readings served
+  eeprom               the setters taken since the start, each one write to
+                       the EEPROM: "eeprom writes=N unchanged=M", N all of
+                       them, M those that set the value already held
   quit                 remove the link (or the node and its tree) and exit
                        (so does end of input)
 )";

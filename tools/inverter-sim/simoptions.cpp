@@ -30,6 +30,13 @@ std::optional<std::string> setUnitChoice(std::string_view option, std::string_vi
         }
         return "--protocol takes pi30, pi34 or pi18, not '" + std::string(value) + "'";
     }
+    if (option == "--firmware") {
+        if (const auto firmware = firmwareVariantNamed(value)) {
+            unit.firmware = *firmware;
+            return std::nullopt;
+        }
+        return "--firmware takes standard, menu or terse, not '" + std::string(value) + "'";
+    }
     if (const auto unknown = unknownCommandsNamed(value)) {
         unit.unknown = *unknown;
         return std::nullopt;
@@ -38,7 +45,8 @@ std::optional<std::string> setUnitChoice(std::string_view option, std::string_vi
 }
 
 bool isUnitChoice(std::string_view argument) {
-    return argument == "--unit" || argument == "--protocol" || argument == "--unknown";
+    return argument == "--unit" || argument == "--protocol" || argument == "--unknown" ||
+           argument == "--firmware";
 }
 
 bool asksForHelp(std::span<const std::string_view> arguments) {

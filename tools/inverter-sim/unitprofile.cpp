@@ -35,4 +35,17 @@ std::optional<UnknownCommands> unknownCommandsNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<FirmwareVariant> firmwareVariantNamed(std::string_view name) {
+    if (name == "standard") {
+        return FirmwareVariant::Standard;
+    }
+    if (name == "menu") {
+        return FirmwareVariant::Menu;
+    }
+    if (name == "terse") {
+        return FirmwareVariant::Terse;
+    }
+    return std::nullopt;
+}
+
 }  // namespace brevanto::sim

@@ -115,6 +115,15 @@ bool UnitSettings::setFlag(char letter, bool on) {
     return true;
 }
 
+int UnitSettings::value(SettingKey key) const {
+    return m_values[slot(key)];
+}
+
+std::optional<bool> UnitSettings::flag(char letter) const {
+    const auto flag = m_flags.find(letter);
+    return flag == m_flags.end() ? std::nullopt : std::optional(flag->second);
+}
+
 // The ranges are those of a 48 V unit, halved and quartered for 24 V and
 // 12 V ones, as their manuals have them.
 bool UnitSettings::accepts(SettingKey key, int value) const {

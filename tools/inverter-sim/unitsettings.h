@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "inverter-sim/settingkey.h"
@@ -24,6 +25,11 @@ public:
     bool set(SettingKey key, int value);
     // False for a letter this unit has no function for.
     bool setFlag(char letter, bool on);
+
+    // What is held now: value as set() takes it; none for a letter this unit
+    // has no function for.
+    int value(SettingKey key) const;
+    std::optional<bool> flag(char letter) const;
 
     // Field for field as the unit sends them, with their real widths.
     std::string qpiriText() const;
