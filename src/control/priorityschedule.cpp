@@ -128,9 +128,8 @@ void PrioritySchedule::configure(const ScheduleSettings& settings) {
 }
 
 void PrioritySchedule::follow(Acquisition& acquisition) {
-    m_readings = acquisition.addReadingListener([this](const Reading& reading) {
-        takeReading(reading.basic[kBatteryVoltage - 1]);
-    });
+    m_readings = acquisition.addReadingListener(
+        [this](const Reading& reading) { takeReading(reading.basic[kBatteryVoltage - 1]); });
 }
 
 std::optional<int> PrioritySchedule::wanted() const {

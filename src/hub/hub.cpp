@@ -47,12 +47,13 @@ Hub::Hub(HubEnvironment environment)
                   {m_settings, m_timers, m_acquisition, m_connection, m_eventLog, m_eventLog.list(),
                    m_dailyData, m_mail},
                   schedulerHooks()),
-      m_mqtt(m_services, m_eventLog, m_acquisition, m_linkState, kProgramVersion,
+      m_mqtt(m_services, m_eventLog, m_acquisition, m_linkState, m_control, kProgramVersion,
              durableEnergies()),
       m_web(m_services,
             {m_pages, m_eventLog.list(), m_settings, [this] { m_acquisition.wakeForWeb(); },
              [this] { m_display.requestRefresh(); }, [this] { return chartPage(); },
-             [this] { return m_metrics.values(); }, [this] { return m_state.json(); }},
+             [this] { return m_metrics.values(); }, [this] { return m_state.json(); }, &m_control,
+             &m_acquisition.knowledge()},
             environment.serveWeb, environment.webServer) {
     makeLogDirectory(m_services.root, m_services.prompts);
     m_schedule.follow(m_acquisition);

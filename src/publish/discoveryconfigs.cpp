@@ -233,6 +233,22 @@ public:
         return message("sensor", id, config);
     }
 
+    // A setting Home Assistant may change. Its state is what the unit holds,
+    // so a change the control refused or the unit did not take never shows
+    // as made; and it can be asked only while the link delivers, as the
+    // control needs.
+    TopicMessage control(const ControlEntity& control) const {
+        switch (control.kind) {
+            case ControlEntity::Kind::Select:
+                return select(control);
+            case ControlEntity::Kind::Number:
+                return number(control);
+            case ControlEntity::Kind::Switch:
+                return toggle(control);
+        }
+        return {};
+    }
+
     // Whether the link delivers, which tells why the readings are away.
     TopicMessage link() const {
         json config = entity("sensor", kLinkKey, "Link");
@@ -244,6 +260,60 @@ public:
     }
 
 private:
+    json controlBase(std::string_view component, const ControlEntity& control) const {
+        json config = entity(component, controlId(control), control.name);
+        config["state_topic"] = m_topics.inverter();
+        config["command_topic"] = m_topics.controlCommand(control.key);
+        config["availability"].push_back({{"topic", m_topics.linkStatus()}});
+        config["entity_category"] = "config";
+        return config;
+    }
+
+    static std::string controlId(const ControlEntity& control) { return "control_" + control.key; }
+
+    // A code by its words, a current as its option reads ("30 A").
+    TopicMessage select(const ControlEntity& control) const {
+        json config = controlBase("select", control);
+        json options = json::array();
+        for (const ControlEntity::Option& option : control.options) {
+            options.push_back(option.words);
+        }
+        config["options"] = options;
+        const bool current = control.setter == Setter::ChargingCurrent ||
+                             control.setter == Setter::UtilityChargingCurrent;
+        config["value_template"] =
+            current ? std::string("{{ value_json.") + kSettingCodesKey + "." + control.key +
+                          " | int }} A"
+                    : std::string("{{ value_json.") + kSettingsKey + "." + control.key + " }}";
+        return message("select", controlId(control), config);
+    }
+
+    // Volts in a box: the range's ends are far apart for a slider's tenths.
+    // Back-to-battery's 0 is "battery full", so its box starts there; the
+    // values between that and the range are refused when they come.
+    TopicMessage number(const ControlEntity& control) const {
+        json config = controlBase("number", control);
+        config["value_template"] =
+            std::string("{{ value_json.") + kSettingsKey + "." + control.key + " }}";
+        config["min"] = control.zeroTaken ? 0.0 : control.low / 10.0;
+        config["max"] = control.high / 10.0;
+        config["step"] = 0.1;
+        config["mode"] = "box";
+        config["unit_of_measurement"] = "V";
+        config["device_class"] = "voltage";
+        return message("number", controlId(control), config);
+    }
+
+    // A flag: its code is "E" while it is enabled.
+    TopicMessage toggle(const ControlEntity& control) const {
+        json config = controlBase("switch", control);
+        config["value_template"] = std::string("{{ 'ON' if value_json.") + kSettingCodesKey + "." +
+                                   control.key + " == 'E' else 'OFF' }}";
+        config["payload_on"] = "ON";
+        config["payload_off"] = "OFF";
+        return message("switch", controlId(control), config);
+    }
+
     TopicMessage message(std::string_view component, std::string_view key,
                          const json& config) const {
         return {m_topics.discovery(component, key), config.dump()};
@@ -290,6 +360,9 @@ std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,
     }
     for (const std::string& key : inverter.counters) {
         configs.push_back(make.counter(key, counterLook(key)));
+    }
+    for (const ControlEntity& control : details.controls) {
+        configs.push_back(make.control(control));
     }
     return configs;
 }

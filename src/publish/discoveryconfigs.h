@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acquisition/inverterfacts.h"
+#include "publish/controlentities.h"
 #include "publish/mqtttopics.h"
 
 namespace brevanto {
@@ -48,12 +49,16 @@ struct DiscoveryDetails {
     // How long a reading is shown when no newer one has come.
     std::chrono::seconds expireAfter{30};
     InverterShape inverter{};
+    // What Home Assistant may change: none unless the control is on.
+    ControlEntities controls{};
 };
 
 // One retained config per sensor, one binary sensor for the line, and the
 // link's status as a diagnostic sensor. A reading is available while the
 // program is connected and the link delivers; the link's status while the
-// program is connected.
+// program is connected. Each control is a select, number or switch whose
+// state is the unit's own setting, as the inverter's message carries it,
+// available while the link delivers.
 std::vector<TopicMessage> discoveryConfigs(const MqttTopics& topics,
                                            const DiscoveryDetails& details);
 

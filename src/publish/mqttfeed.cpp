@@ -6,17 +6,22 @@
 namespace brevanto {
 
 MqttFeed::MqttFeed(const Services& services, EventLog& journal, Acquisition& acquisition,
-                   LinkState& linkState, std::string programVersion,
+                   LinkState& linkState, InverterControl& control, std::string programVersion,
                    DurableEnergies durableEnergies)
     : m_services(services),
       m_linkState(linkState),
       m_knowledge(acquisition.knowledge()),
       m_durableEnergies(std::move(durableEnergies)),
+      m_mqttControl(services, control, m_knowledge,
+                    [this](std::optional<ControlEntities> controls) {
+                        m_publisher.publishControls(std::move(controls));
+                    }),
       m_publisher(
           [this](const std::string& line) {
               m_services.mainThread.post([this, line] { m_services.events.WriteEvent(line); });
           },
-          std::move(programVersion)),
+          std::move(programVersion),
+          [this](ControlCommand command) { m_mqttControl.take(std::move(command)); }),
       m_readings(acquisition.addReadingListener(
           [this](const Reading& reading) { publishReading(reading); })),
       m_events(journal.addListener(kPublishedEventKinds,

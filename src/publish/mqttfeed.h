@@ -3,8 +3,10 @@
 // journal's lines of the kinds an automation waits on (mode switches, the
 // line's faults and returns, the connection's lines). It also checks the
 // [MQTT] section at every apply and says once in the journal when that
-// section cannot be used. Everything here runs on the main thread; the
-// publisher's own lines reach the journal through the main thread's inbox.
+// section cannot be used. While the control of the inverter's settings is
+// on, Home Assistant is offered its controls, and their commands go to the
+// control (MqttControl). Everything here runs on the main thread; the
+// publisher's own lines and the commands reach it through its inbox.
 #pragma once
 
 #include <functional>
@@ -13,9 +15,11 @@
 #include <string_view>
 
 #include "acquisition/acquisition.h"
+#include "control/invertercontrol.h"
 #include "link/linkstate.h"
 #include "platform/listeners.h"
 #include "platform/services.h"
+#include "publish/mqttcontrol.h"
 #include "publish/mqttpublisher.h"
 #include "store/eventlog.h"
 #include "store/tdati.h"
@@ -29,7 +33,8 @@ public:
     using DurableEnergies = std::function<ComputedValues(const ComputedValues&)>;
 
     MqttFeed(const Services& services, EventLog& journal, Acquisition& acquisition,
-             LinkState& linkState, std::string programVersion, DurableEnergies durableEnergies);
+             LinkState& linkState, InverterControl& control, std::string programVersion,
+             DurableEnergies durableEnergies);
     MqttFeed(const MqttFeed&) = delete;
     MqttFeed& operator=(const MqttFeed&) = delete;
 
@@ -50,6 +55,8 @@ private:
     const LinkState& m_linkState;
     const InverterKnowledge& m_knowledge;
     DurableEnergies m_durableEnergies;
+    // Before the publisher, which hands it the commands until it stops.
+    MqttControl m_mqttControl;
     MqttPublisher m_publisher;
     bool m_publishing = false;
     std::string m_problem;

@@ -25,11 +25,17 @@ constexpr std::chrono::seconds kGoodbyeTimeout{1};
 // Every message at one level: a broker keeps the order of one client's
 // messages only within a level, and the configs must come before the state.
 constexpr int kQos = 1;
+// The messages handed to Paho and not yet sent, at most.
+constexpr int kMostWaiting = 1000;
 
 // The reasons the journal tells apart: a broker that does not answer (down,
 // lost, out of reach, a failed handshake), and each refusal code of MQTT's
 // CONNACK, 1 to 5.
 constexpr int kNoAnswer = 0;
+
+// The components of the control entities, whose configs an earlier run may
+// have left while the control is off now.
+constexpr const char* kControlComponents[] = {"select", "number", "switch"};
 
 int reasonOf(int returnCode) {
     return returnCode >= 1 && returnCode <= 5 ? returnCode : kNoAnswer;
@@ -64,7 +70,17 @@ struct MqttPublisher::Session : mqtt::iaction_listener {
           settings(settings),
           topics{settings.topic, id, settings.discoveryPrefix},
           generation(generation),
-          client(settings.serverUri(), "brevanto-" + id) {}
+          client(settings.serverUri(), "brevanto-" + id, createOptions()) {}
+
+    // An announce hands Paho every config at once, well over a hundred for
+    // a large unit with its controls, and Paho's thread sends them after:
+    // its default of 100 messages waiting would refuse the rest. Nothing
+    // waits while the broker is away: a publish then fails.
+    static mqtt::create_options createOptions() {
+        mqtt::create_options options(MQTTVERSION_DEFAULT);
+        options.set_max_buffered_messages(kMostWaiting);
+        return options;
+    }
 
     void on_failure(const mqtt::token& token) override {
         runReportingFaults("an MQTT connect", [&] {
@@ -83,9 +99,10 @@ struct MqttPublisher::Session : mqtt::iaction_listener {
     std::optional<InverterFacts> lastInverter;
 };
 
-MqttPublisher::MqttPublisher(Report report, std::string programVersion)
+MqttPublisher::MqttPublisher(Report report, std::string programVersion, Commands commands)
     : m_report(std::move(report)),
       m_programVersion(std::move(programVersion)),
+      m_commands(std::move(commands)),
       m_retryDelay(kFirstRetry),
       // Nothing may escape a thread: a fault ends the publishing, and says so.
       m_thread([this] { runReportingFaults("the MQTT publisher", [this] { run(); }); }) {}
@@ -136,6 +153,15 @@ void MqttPublisher::publishInverter(InverterFacts facts) {
     }
     m_pendingInverter = std::move(facts);
     m_wake.notify_one();
+}
+
+void MqttPublisher::publishControls(std::optional<ControlEntities> controls) {
+    std::lock_guard lock(m_mutex);
+    if (controls != m_controls) {
+        m_controls = std::move(controls);
+        m_announce = true;
+        m_wake.notify_one();
+    }
 }
 
 void MqttPublisher::publishEvent(std::string_view kind, std::string_view text) {
@@ -241,6 +267,7 @@ void MqttPublisher::run() {
             }
             out.firmware = m_firmware;
             out.shape = m_shape;
+            out.controls = m_controls;
             out.inverter = std::exchange(m_pendingInverter, std::nullopt);
             out.leftConfigs = std::exchange(m_leftConfigs, {});
             lock.unlock();
@@ -272,13 +299,16 @@ void MqttPublisher::openSession(const MqttSettings& settings, const std::string&
         runReportingFaults("an MQTT loss", [&] { onConnectionLost(generation, uri, cause); });
     });
     client.set_message_callback(
-        [this, generation,
-         homeAssistant = m_session->topics.homeAssistantStatus()](mqtt::const_message_ptr message) {
+        [this, generation, topics = m_session->topics](mqtt::const_message_ptr message) {
             runReportingFaults("an MQTT message", [&] {
-                if (message->get_topic() == homeAssistant) {
+                const std::string& topic = message->get_topic();
+                if (topic == topics.homeAssistantStatus()) {
                     onHomeAssistantStatus(generation, message->get_payload_str());
+                } else if (const std::optional<std::string> key = topics.controlKeyOf(topic)) {
+                    onCommand(generation, topic, *key, message->get_payload_str(),
+                              message->is_retained());
                 } else if (message->is_retained() && !message->get_payload().empty()) {
-                    onConfigLeft(generation, message->get_topic(), message->get_payload_str());
+                    onConfigLeft(generation, topic, message->get_payload_str());
                 }
             });
         });
@@ -324,7 +354,7 @@ void MqttPublisher::sendNow(const Outgoing& out) {
         sendLinkStatus(false);
     }
     if (out.announce) {
-        announce(out.firmware, out.shape);
+        announce(out);
     }
     for (const std::string& topic : out.leftConfigs) {
         try {
@@ -359,23 +389,37 @@ void MqttPublisher::sendNow(const Outgoing& out) {
     }
 }
 
-// Every message of a return, in its order: the status, Home Assistant's
-// birth subscription, the configs of before taken back, the configs.
-void MqttPublisher::announce(const std::string& firmware, const InverterShape& shape) {
+// Every message of a return, in its order: the status, the command
+// topics heard or no longer, Home Assistant's birth subscription, the
+// configs of before taken back, the configs.
+void MqttPublisher::announce(const Outgoing& out) {
     Session& session = *m_session;
+    const bool discovery = session.settings.discovery;
+    // Only with discovery: a command topic that no entity shows would be a
+    // way in that nobody sees.
+    const bool controls = discovery && out.controls && !out.controls->empty();
     try {
         session.client.publish(session.topics.status(), "online", 6, kQos, true);
+        // Heard before Home Assistant learns of them; no longer heard before
+        // they are taken back.
+        followControls(controls);
         std::vector<TopicMessage> configs;
-        if (session.settings.discovery) {
+        if (discovery) {
             session.client.subscribe(session.topics.homeAssistantStatus(), kQos);
             configs = discoveryConfigs(
-                session.topics, {m_programVersion, firmware, session.settings.expireAfter, shape});
+                session.topics, {m_programVersion, out.firmware, session.settings.expireAfter,
+                                 out.shape, controls ? *out.controls : ControlEntities{}});
         }
         withdrawConfigsBesides(configs);
-        if (!session.settings.discovery) {
-            // An earlier run may have left configs retained: the broker
-            // sends them on subscribing, and each is taken back.
+        // An earlier run may have left configs retained: the broker sends
+        // them on subscribing, and each is taken back. All of them without
+        // discovery; the controls' while the control is off.
+        if (!discovery) {
             session.client.subscribe(session.topics.discovery("+", "+"), kQos);
+        } else if (!out.controls) {
+            for (const char* component : kControlComponents) {
+                session.client.subscribe(session.topics.discovery(component, "+"), kQos);
+            }
         }
         // Counted as kept before they go: taking back one that never
         // arrived costs an empty message, forgetting one that did costs an
@@ -391,6 +435,18 @@ void MqttPublisher::announce(const std::string& firmware, const InverterShape& s
     } catch (const mqtt::exception&) {
         // Lost meanwhile: the next return announces again.
     }
+}
+
+void MqttPublisher::followControls(bool offered) {
+    Session& session = *m_session;
+    if (!offered) {
+        session.client.unsubscribe(session.topics.controlCommands());
+        return;
+    }
+    for (const char* component : kControlComponents) {
+        session.client.unsubscribe(session.topics.discovery(component, "+"));
+    }
+    session.client.subscribe(session.topics.controlCommands(), kQos);
 }
 
 // Another broker's configs cannot be reached from here: only this one's
@@ -530,18 +586,44 @@ void MqttPublisher::onHomeAssistantStatus(int generation, const std::string& pay
 }
 
 // Only a config this program made for this inverter is taken back: the
-// subscription's levels match other programs' too.
+// subscription's levels match other programs' too. With discovery on, only
+// a control's, and only while the control is off.
 void MqttPublisher::onConfigLeft(int generation, const std::string& topic,
                                  const std::string& payload) {
     const nlohmann::json config = nlohmann::json::parse(payload, nullptr, false);
+    if (!config.is_object() || !config.contains("unique_id") || !config["unique_id"].is_string()) {
+        return;
+    }
+    const std::string& uniqueId = config["unique_id"].get_ref<const std::string&>();
     std::lock_guard lock(m_mutex);
-    if (generation != m_generation || !config.is_object() || !m_settings || m_settings->discovery) {
+    if (generation != m_generation || !m_settings) {
         return;
     }
     const std::string ours = "brevanto_" + m_inverterId + "_";
-    if (config.value("unique_id", std::string()).starts_with(ours)) {
+    const bool unwanted = m_settings->discovery
+                              ? !m_controls && uniqueId.starts_with(ours + "control_")
+                              : uniqueId.starts_with(ours);
+    if (unwanted) {
         m_leftConfigs.push_back(topic);
         m_wake.notify_one();
+    }
+}
+
+// Read against the controls offered now: once they are withdrawn, or for a
+// session of before, nothing that still comes reaches the control.
+void MqttPublisher::onCommand(int generation, const std::string& topic, const std::string& key,
+                              const std::string& payload, bool retained) {
+    std::optional<ControlEntities> controls;
+    {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation || !m_settings || !m_settings->discovery || !m_controls ||
+            m_controls->empty()) {
+            return;
+        }
+        controls = m_controls;
+    }
+    if (m_commands) {
+        m_commands(readControlCommand(*controls, topic, key, payload, retained));
     }
 }
 

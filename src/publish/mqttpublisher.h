@@ -20,6 +20,12 @@
 // message takes each back: those published before and not wanted any more
 // (discovery switched off, another prefix or inverter) are taken back the
 // next time that broker is reached.
+//
+// While the program offers controls (the control is on) and discovery is
+// on, their configs go with the others and the publisher subscribes to
+// their command topics; each command is read on Paho's thread and handed
+// on. Once they are withdrawn it unsubscribes, takes their configs back
+// (those an earlier run left too) and drops whatever still comes.
 #pragma once
 
 #include <chrono>
@@ -35,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "publish/controlcommand.h"
 #include "publish/discoveryconfigs.h"
 #include "publish/mqttsettings.h"
 #include "publish/publishedstate.h"
@@ -45,10 +52,12 @@ class MqttPublisher {
 public:
     // Takes the publisher's journal lines, on the publisher's threads.
     using Report = std::function<void(const std::string& line)>;
+    // Takes each command for a control as read, on Paho's threads.
+    using Commands = std::function<void(ControlCommand command)>;
 
     static constexpr std::size_t kHeldEvents = 100;
 
-    MqttPublisher(Report report, std::string programVersion);
+    MqttPublisher(Report report, std::string programVersion, Commands commands = {});
     // Ends as stop() does.
     ~MqttPublisher();
     MqttPublisher(const MqttPublisher&) = delete;
@@ -69,6 +78,9 @@ public:
     // What the unit says of itself, sent retained when it differs from what
     // went last. Entities it brings or takes away announce the device again.
     void publishInverter(InverterFacts facts);
+    // The controls Home Assistant is offered: nothing while the control is
+    // off. Others than before announce the device again.
+    void publishControls(std::optional<ControlEntities> controls);
     // Safe on any thread.
     void publishEvent(std::string_view kind, std::string_view text);
     // Says "offline", then disconnects, waiting a second at most. Runs once.
@@ -91,6 +103,7 @@ private:
         std::optional<bool> linkOnline;
         std::string firmware;
         InverterShape shape;
+        std::optional<ControlEntities> controls;
         std::optional<InverterFacts> inverter;
         // Configs an earlier run left retained, to be taken back.
         std::vector<std::string> leftConfigs;
@@ -109,7 +122,10 @@ private:
     // Whether the wait after a failure or a loss is over; under the lock.
     bool retryDue() const;
     void sendNow(const Outgoing& out);
-    void announce(const std::string& firmware, const InverterShape& shape);
+    void announce(const Outgoing& out);
+    // Subscribes to the commands, no longer looking for control configs
+    // left behind; or stops hearing them.
+    void followControls(bool offered);
     // Empties on the configs of before that `configs` do not replace.
     void withdrawConfigsBesides(const std::vector<TopicMessage>& configs);
     void send(const PublishedState& state);
@@ -124,9 +140,13 @@ private:
     void onDown(int generation, int why, const std::string& line);
     void onHomeAssistantStatus(int generation, const std::string& payload);
     void onConfigLeft(int generation, const std::string& topic, const std::string& payload);
+    // A message on a command topic: `key` is the setting its topic names.
+    void onCommand(int generation, const std::string& topic, const std::string& key,
+                   const std::string& payload, bool retained);
 
     const Report m_report;
     const std::string m_programVersion;
+    const Commands m_commands;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -143,6 +163,7 @@ private:
     bool m_linkChanged = false;
     std::string m_firmware;
     InverterShape m_shape;
+    std::optional<ControlEntities> m_controls;
     std::optional<InverterFacts> m_pendingInverter;
     // What the broker said, for the session `m_generation`.
     int m_generation = 0;

@@ -3,6 +3,7 @@
 // discovery prefix.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,13 +26,39 @@ struct MqttTopics {
     // What the unit says of itself (its problems, settings, counters):
     // retained, sent when it changes.
     std::string inverter() const { return base + "/" + id + "/inverter"; }
-    // component is "sensor" or "binary_sensor".
+    // Where a setting's new value comes from Home Assistant, while the
+    // control is on: "<base>/<id>/control/output_source_priority/set".
+    std::string controlCommand(std::string_view key) const {
+        return controlRoot() + std::string(key) + std::string(kControlLeaf);
+    }
+    // Every setting's, as one subscription.
+    std::string controlCommands() const { return controlCommand("+"); }
+    // The setting a command topic names; nothing for another topic.
+    std::optional<std::string> controlKeyOf(std::string_view topic) const {
+        const std::string root = controlRoot();
+        if (!topic.starts_with(root) || !topic.ends_with(kControlLeaf) ||
+            topic.size() <= root.size() + kControlLeaf.size()) {
+            return std::nullopt;
+        }
+        const std::string_view key =
+            topic.substr(root.size(), topic.size() - root.size() - kControlLeaf.size());
+        if (key.find('/') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return std::string(key);
+    }
+    // component is "sensor", "binary_sensor", or a control's "select",
+    // "number" or "switch".
     std::string discovery(std::string_view component, std::string_view key) const {
         return discoveryPrefix + "/" + std::string(component) + "/" + id + "/" + std::string(key) +
                "/config";
     }
     // Home Assistant says "online" here when it starts: the configs go again.
     std::string homeAssistantStatus() const { return discoveryPrefix + "/status"; }
+
+private:
+    static constexpr std::string_view kControlLeaf = "/set";
+    std::string controlRoot() const { return base + "/" + id + "/control/"; }
 };
 
 }  // namespace brevanto

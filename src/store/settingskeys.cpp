@@ -204,6 +204,9 @@ std::vector<SettingKey> buildTable() {
              BREVANTO_FIELD(controlVoltageRuleAbovePriority)),
         text(kControl, "VoltageRuleBelowPriority", "Utility first",
              BREVANTO_FIELD(controlVoltageRuleBelowPriority)),
+        integer(kControl, "HttpsPort", 8443, BREVANTO_FIELD(controlHttpsPort)),
+        text(kControl, "CertificateFile", "", BREVANTO_FIELD(controlCertificateFile)),
+        text(kControl, "KeyFile", "", BREVANTO_FIELD(controlKeyFile)),
     };
 }
 

@@ -150,6 +150,12 @@ struct TDati {
     std::string controlVoltageRuleBelow;          // VoltageRuleBelow: "47.0"
     std::string controlVoltageRuleAbovePriority;  // VoltageRuleAbovePriority: "SBU"
     std::string controlVoltageRuleBelowPriority;  // VoltageRuleBelowPriority: "Utility first"
+    // The control page over HTTPS: its port (0 for none, which leaves the
+    // page to this machine's own browser), and the owner's PEM certificate
+    // and key, both empty for a self-signed pair kept in the data folder.
+    std::int32_t controlHttpsPort{};     // HttpsPort
+    std::string controlCertificateFile;  // CertificateFile
+    std::string controlKeyFile;          // KeyFile
 
     bool operator==(const TDati&) const = default;
 };

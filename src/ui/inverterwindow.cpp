@@ -93,11 +93,15 @@ FactsGroup* InverterWindow::addGroup(QVBoxLayout& column, const char* name, cons
     return group;
 }
 
-void InverterWindow::addEditors(InverterControl& control, Prompts& prompts) {
+void InverterWindow::addEditors(InverterControl& control, Prompts& prompts,
+                                ControlFront* controlPage) {
     if (m_editors != nullptr) {
         return;
     }
     m_editors = new SettingEditors(control, m_knowledge, prompts, m_contents);
+    if (controlPage != nullptr) {
+        m_editors->followControlPage(*controlPage);
+    }
     // Above the column's stretch.
     m_settingsColumn->insertWidget(m_settingsColumn->count() - 1, m_editors);
     refresh();
@@ -125,9 +129,6 @@ void InverterWindow::refresh() {
     m_flags->showRows(settingRows(facts, SettingGroup::Flags));
     m_counters->showRows(counterRows(facts.counters));
     m_problems->showRows(problemRows(facts));
-    if (m_editors != nullptr) {
-        m_editors->refresh();
-    }
     m_notLive->setVisible(m_link.phase() != LinkPhase::Running);
     growToContents();
 }

@@ -13,6 +13,7 @@
 #include "link/linkstate.h"
 #include "platform/listeners.h"
 #include "platform/prompts.h"
+#include "web/controlfront.h"
 
 class QLabel;
 class QScrollArea;
@@ -31,7 +32,8 @@ public:
     InverterWindow(InverterKnowledge& knowledge, LinkState& link, QWidget* parent = nullptr);
     // The editors of the unit's settings under the settings column, shown
     // while control is on. Both outlive the window.
-    void addEditors(InverterControl& control, Prompts& prompts);
+    // `controlPage`, when the web serves one, is named under them.
+    void addEditors(InverterControl& control, Prompts& prompts, ControlFront* controlPage);
 
 protected:
     void showEvent(QShowEvent* event) override;

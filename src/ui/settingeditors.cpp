@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,29 @@ void selectData(QComboBox& box, int value) {
 }
 
 constexpr double kTenth = 0.1;
+
+// The editors sit in a window that scrolls: a wheel turned over one that
+// has not been clicked scrolls the window instead of changing the value
+// under the pointer, which the owner might then set without noticing.
+class WheelOnlyWhenFocused final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Wheel && widget != nullptr && !widget->hasFocus()) {
+            event->ignore();  // on to the scrolling parent
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void guardWheel(QWidget& editor, QObject& guard) {
+    editor.setFocusPolicy(Qt::StrongFocus);
+    editor.installEventFilter(&guard);
+}
 
 }  // namespace
 
@@ -94,9 +118,39 @@ SettingEditors::SettingEditors(InverterControl& control, const InverterKnowledge
         }
     });
 
+    m_controlPage = new QLabel(this);
+    m_controlPage->setObjectName(QStringLiteral("ControlPageAddress"));
+    m_controlPage->setWordWrap(true);
+    m_controlPage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_controlPage->hide();
+    column->addWidget(m_controlPage);
+
+    auto* guard = new WheelOnlyWhenFocused(this);
+    for (const Editor& editor : m_editors) {
+        for (QWidget* widget :
+             {static_cast<QWidget*>(editor.choice), static_cast<QWidget*>(editor.volts),
+              static_cast<QWidget*>(editor.flag)}) {
+            if (widget != nullptr) {
+                guardWheel(*widget, *guard);
+            }
+        }
+    }
+
     m_records = m_control.addRecordListener([this](const ControlRecord& r) { showOutcome(r); });
     m_stateChanges = m_control.addStateListener([this] { refresh(); });
+    m_factChanges = m_knowledge.addChangeListener([this] { refresh(); });
     refresh();
+}
+
+void SettingEditors::followControlPage(ControlFront& front) {
+    const auto show = [this, &front] {
+        const ControlPageAddress address = front.address();
+        m_controlPage->setVisible(!address.url.empty());
+        m_controlPage->setText(text("Web control page: " + address.url +
+                                    "\nCertificate SHA-256 fingerprint: " + address.fingerprint));
+    };
+    m_addressChanges = front.addAddressListener(show);
+    show();
 }
 
 void SettingEditors::addChoiceRow(Setter setter, const char* name, const char* label) {

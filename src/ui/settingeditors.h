@@ -15,6 +15,7 @@
 #include "control/invertercontrol.h"
 #include "platform/listeners.h"
 #include "platform/prompts.h"
+#include "web/controlfront.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -34,6 +35,9 @@ public:
 
     // The unit's values into the editors, their choices from what it offers.
     void refresh();
+    // Names the web's control page and its certificate's fingerprint while
+    // it is served over HTTPS, so the owner can check what the browser shows.
+    void followControlPage(ControlFront& front);
 
 private:
     struct Editor {
@@ -71,9 +75,12 @@ private:
     QLabel* m_outcome;
     QLabel* m_holds;
     QPushButton* m_confirmNumbering;
+    QLabel* m_controlPage;
     std::optional<Filled> m_filled;
     Subscription m_records;
     Subscription m_stateChanges;
+    Subscription m_factChanges;
+    Subscription m_addressChanges;
 };
 
 }  // namespace brevanto

@@ -217,7 +217,7 @@ InverterWindow& TForm1::inverterWindow() {
     if (!m_inverterWindow) {
         m_inverterWindow =
             std::make_unique<InverterWindow>(m_hub.acquisition().knowledge(), m_hub.linkState());
-        m_inverterWindow->addEditors(m_hub.control(), m_prompts);
+        m_inverterWindow->addEditors(m_hub.control(), m_prompts, m_hub.web().controlFront());
     }
     return *m_inverterWindow;
 }

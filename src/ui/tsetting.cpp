@@ -219,7 +219,28 @@ std::vector<ControlBinding> TSetting::bindingTable() {
                                   timer < 2 ? kOutputChoices : 1));
     }
     addNoticeRows(table);
+    addControlRows(table);
     return table;
+}
+
+// Control of the unit's settings and the schedules of its output priority.
+void TSetting::addControlRows(std::vector<ControlBinding>& table) {
+    Ui::TSetting& ui = *m_ui;
+    table.insert(
+        table.end(),
+        {flagRow(ui.ControlEnabled, &TDati::controlEnabled),
+         numberRow(ui.ControlDailyWriteLimit, &TDati::controlDailyWriteLimit),
+         wordsRow(ui.ControlPriorityCodes, &TDati::controlPriorityCodes),
+         flagRow(ui.ControlTimeRule, &TDati::controlTimeRule),
+         textRow(ui.ControlTimeRuleFrom, &TDati::controlTimeRuleFrom),
+         textRow(ui.ControlTimeRuleTo, &TDati::controlTimeRuleTo),
+         wordsRow(ui.ControlTimeRuleInside, &TDati::controlTimeRuleInside),
+         wordsRow(ui.ControlTimeRuleOutside, &TDati::controlTimeRuleOutside),
+         flagRow(ui.ControlVoltageRule, &TDati::controlVoltageRule),
+         textRow(ui.ControlVoltageRuleAbove, &TDati::controlVoltageRuleAbove),
+         textRow(ui.ControlVoltageRuleBelow, &TDati::controlVoltageRuleBelow),
+         wordsRow(ui.ControlVoltageRuleAbovePriority, &TDati::controlVoltageRuleAbovePriority),
+         wordsRow(ui.ControlVoltageRuleBelowPriority, &TDati::controlVoltageRuleBelowPriority)});
 }
 
 // Notifications: each channel's fields and its row of topics, and the
@@ -419,6 +440,28 @@ ControlBinding TSetting::numberRow(QSpinBox* box, DialogField<std::int32_t> fiel
                     MarkSettingsChanged();
                     field.set(pending(), value);
                 });
+            },
+    };
+}
+
+// A stored word the list does not offer shows as no choice and is kept as
+// it is until one is picked.
+ControlBinding TSetting::wordsRow(QComboBox* combo, DialogField<std::string> field) {
+    return {
+        .show =
+            [combo, field](const TDati& settings) {
+                combo->setCurrentIndex(combo->findText(text(field.in(settings))));
+            },
+        .connectEdit =
+            [this, combo, field] {
+                connect(combo, &QComboBox::currentIndexChanged, this,
+                        [this, combo, field](int index) {
+                            if (index < 0) {
+                                return;
+                            }
+                            MarkSettingsChanged();
+                            field.set(pending(), combo->itemText(index).toStdString());
+                        });
             },
     };
 }

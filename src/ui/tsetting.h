@@ -107,10 +107,13 @@ private:
     ControlBinding comPortRow();
     ControlBinding rebootRow();
     ControlBinding numberRow(QSpinBox* box, DialogField<std::int32_t> field);
+    // A choice stored as its words ("SBU", "menu").
+    ControlBinding wordsRow(QComboBox* combo, DialogField<std::string> field);
     // A topic's box of a channel: checked while the channel's list names it.
     ControlBinding topicRow(QCheckBox* box, NoticeChannel channel, NoticeTopic topic);
     // The Notifications tab's rows.
     void addNoticeRows(std::vector<ControlBinding>& table);
+    void addControlRows(std::vector<ControlBinding>& table);
     // Fills the rows the show alone fills, or all the others.
     void showRows(bool byShow);
     void bindEnablingRules();

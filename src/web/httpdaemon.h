@@ -14,9 +14,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "web/requestsinflight.h"
+#include "web/tlscredentials.h"
 #include "web/webrequest.h"
 #include "web/webresponse.h"
 #include "web/webserveroptions.h"
@@ -32,9 +34,11 @@ public:
     using Handler = std::function<WebResponse(const WebRequest&)>;
 
     // Serves the listening socket `listenFd`, which it takes over in any
-    // case. Nothing, with `failure` set, when the library cannot start.
+    // case; over TLS with `tls` when it is given. Nothing, with `failure`
+    // set, when the library cannot start.
     static std::unique_ptr<HttpDaemon> start(int listenFd, Handler handler,
-                                             const WebServerOptions& options, std::string& failure);
+                                             const WebServerOptions& options,
+                                             const TlsCredentials* tls, std::string& failure);
     // Stops: no new connections, requests under way get up to the options'
     // terminateWait to finish, then every connection is closed and every
     // thread of the pool has ended.
@@ -53,10 +57,13 @@ public:
     bool closing() const { return m_closing; }
 
 private:
-    HttpDaemon(Handler handler, const WebServerOptions& options);
+    HttpDaemon(Handler handler, const WebServerOptions& options, const TlsCredentials* tls);
 
     Handler m_handler;
     WebServerOptions m_options;
+    // The library reads the pair at its start; kept as long as it runs all
+    // the same, so that no reading of it can outlive its text.
+    std::optional<TlsCredentials> m_tls;
     RequestsInFlight m_inFlight;
     MHD_Daemon* m_daemon = nullptr;
     std::atomic<bool> m_closing{false};

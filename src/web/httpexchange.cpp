@@ -18,10 +18,6 @@ struct PendingRequest {
     std::string body;
 };
 
-bool reachesTheHandler(std::string_view method) {
-    return method == "GET" || method == "HEAD" || method == "POST";
-}
-
 // The declared length, when there is one and it reads.
 bool declaredLengthAbove(MHD_Connection* connection, std::size_t limit) {
     const char* text =
@@ -76,13 +72,11 @@ WebResponse handled(const HttpDaemon& daemon, const WebRequest& request) {
     }
 }
 
-MHD_Result firstCall(HttpDaemon& daemon, MHD_Connection* connection, std::string_view method,
-                     void** requestState) {
+// Every method reaches the handler: the routing decides what each path
+// answers to it (the control page says which methods it takes).
+MHD_Result firstCall(HttpDaemon& daemon, MHD_Connection* connection, void** requestState) {
     *requestState = new PendingRequest;
     daemon.inFlight().begin();
-    if (!reachesTheHandler(method)) {
-        return answer(connection, WebResponse{});
-    }
     // Refused before a byte of it is read: the library then sends no
     // "100 Continue" and closes the connection after the answer.
     if (declaredLengthAbove(connection, daemon.options().maxBodyBytes)) {
@@ -115,7 +109,7 @@ MHD_Result HttpExchange::onAccess(void* cls, MHD_Connection* connection, const c
     auto& daemon = *static_cast<HttpDaemon*>(cls);
     try {
         if (*requestState == nullptr) {
-            return firstCall(daemon, connection, method, requestState);
+            return firstCall(daemon, connection, requestState);
         }
         auto& pending = *static_cast<PendingRequest*>(*requestState);
         if (*uploadDataSize != 0) {

@@ -83,10 +83,16 @@ MHD_Response* makeReply(const WebResponse& response, bool gzipTaken) {
         MHD_add_response_header(reply, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.c_str());
     }
     // An answer that tells caches not to keep it goes out with that word or
-    // not at all: a kept copy would show an old reading as the present.
-    if (!response.cacheControl.empty() &&
-        MHD_add_response_header(reply, MHD_HTTP_HEADER_CACHE_CONTROL,
-                                response.cacheControl.c_str()) != MHD_YES) {
+    // not at all: a kept copy would show an old reading as the present. The
+    // further fields guard the control page the same way.
+    bool complete = response.cacheControl.empty() ||
+                    MHD_add_response_header(reply, MHD_HTTP_HEADER_CACHE_CONTROL,
+                                            response.cacheControl.c_str()) == MHD_YES;
+    for (const auto& [name, value] : response.headers) {
+        complete =
+            complete && MHD_add_response_header(reply, name.c_str(), value.c_str()) == MHD_YES;
+    }
+    if (!complete) {
         MHD_destroy_response(reply);
         return nullptr;
     }

@@ -15,9 +15,9 @@ bool contains(std::string_view body, std::string_view text) {
 
 }  // namespace
 
-WebCommands::WebCommands(const WebHooks& hooks)
+WebCommands::WebCommands(const WebHooks& hooks, SubmissionThrottle& throttle)
     : m_hooks(hooks),
-      m_throttle(hooks.clock, hooks.events),
+      m_throttle(throttle),
       // The hooks are copied: the work may run after this request is long
       // answered, and must not depend on the handler still being there.
       m_pendingForms(hooks.mainThread, [hooks](const std::vector<TimerFormOutcome>& forms) {

@@ -24,7 +24,9 @@ public:
         "Timer settings NOT changed: the settings file cannot be read, so nothing can be saved. "
         "See the event log.";
 
-    explicit WebCommands(const WebHooks& hooks);
+    // `throttle` is shared with the control page: one address guesses one
+    // password, whichever form it uses.
+    WebCommands(const WebHooks& hooks, SubmissionThrottle& throttle);
 
     // Both run on a connection thread and write the whole answer body.
     // The timer changes go to the main thread with those of the other forms
@@ -45,7 +47,7 @@ private:
     std::string eventListing() const;
 
     const WebHooks& m_hooks;
-    SubmissionThrottle m_throttle;
+    SubmissionThrottle& m_throttle;
     PendingTimerForms m_pendingForms;
 };
 

@@ -33,6 +33,8 @@
 #include "store/tdati.h"
 #include "web/metricspage.h"
 #include "web/pagetemplates.h"
+#include "web/webrequest.h"
+#include "web/webresponse.h"
 
 namespace brevanto {
 
@@ -86,6 +88,10 @@ struct WebHooks {
     // Why no setting can be saved (the settings file could not be read at
     // start-up, and a save would write it over with defaults), or empty.
     std::function<std::string()> settingsSaveRefusal{};
+    // The control page's answer to a request of plain HTTP, whatever its
+    // method: it serves this machine alone, and waits for the main thread
+    // only through its own bounded relay. Left empty, "/control" is no page.
+    std::function<WebResponse(const WebRequest&)> controlPage{};
     // Asks for UpdateDisplay on the main thread (the hub posts it there).
     // Called after the timer form's settings work has been posted, so it
     // runs after that work.

@@ -3,10 +3,15 @@
 #include <exception>
 #include <utility>
 
+#include "web/controlpagehtml.h"
+
 namespace brevanto {
 
 WebRequestHandler::WebRequestHandler(WebHooks hooks)
-    : m_hooks(std::move(hooks)), m_visits(m_hooks), m_commands(m_hooks) {}
+    : m_hooks(std::move(hooks)),
+      m_visits(m_hooks),
+      m_throttle(m_hooks.clock, m_hooks.events),
+      m_commands(m_hooks, m_throttle) {}
 
 WebResponse WebRequestHandler::IdHTTPServer1CommandGet(const WebRequest& request) {
     ++m_requests;
@@ -22,7 +27,14 @@ WebResponse WebRequestHandler::IdHTTPServer1CommandGet(const WebRequest& request
 }
 
 void WebRequestHandler::route(const WebRequest& request, WebResponse& response) {
-    if (request.method == "GET") {
+    // Before the forms: a POST there is no timer form or page command.
+    if (request.path == kControlPath) {
+        if (m_hooks.controlPage) {
+            response = m_hooks.controlPage(request);
+        } else {
+            response.status = 404;
+        }
+    } else if (request.method == "GET") {
         answerGet(request, response);
     } else if (request.method == "POST") {
         if (request.body.find("TAON") != std::string::npos) {

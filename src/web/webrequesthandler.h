@@ -2,7 +2,9 @@
 // the request: the server glue calls it on the connection thread, tests call
 // it directly.
 //
-// GET "/Timer" answers the Timer page; "/Chart", "/metrics" and
+// "/control" is the control page's, whatever the method, where the program
+// has one, and answers 404 where it has not. GET "/Timer" answers the Timer page; "/Chart",
+// "/metrics" and
 // "/api/state" their own answers when the program gives them; GET
 // "/DataLog" and "/MessageLog" an empty body; GET of any other path counts a
 // visit and answers the main page.
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "web/submissionthrottle.h"
 #include "web/webcommands.h"
 #include "web/webhooks.h"
 #include "web/webrequest.h"
@@ -35,6 +38,9 @@ public:
     // Never throws: an error inside becomes status 500 with its message.
     WebResponse IdHTTPServer1CommandGet(const WebRequest& request);
 
+    // The guard on guessing the web password, for every form that takes it.
+    SubmissionThrottle& throttle() { return m_throttle; }
+
 private:
     void route(const WebRequest& request, WebResponse& response);
     void answerGet(const WebRequest& request, WebResponse& response);
@@ -42,6 +48,7 @@ private:
     WebHooks m_hooks;
     std::atomic<std::uint64_t> m_requests{0};
     WebVisits m_visits;
+    SubmissionThrottle m_throttle;
     WebCommands m_commands;
 };
 

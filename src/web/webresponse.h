@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "web/renderedpage.h"
 
@@ -22,6 +24,8 @@ struct WebResponse {
     std::string contentType = kHtml;
     // The Cache-Control header's value; none when empty.
     std::string cacheControl{};
+    // Further header fields, name and value, sent as they are.
+    std::vector<std::pair<std::string, std::string>> headers{};
     // A page answered exactly as rendered, in place of `body`: the server
     // sends the rendering's own bytes without copying them, gzip-compressed
     // to a client that takes that.

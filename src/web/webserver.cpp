@@ -23,7 +23,7 @@ bool WebServer::deactivate() {
     return true;
 }
 
-bool WebServer::activate(int port) {
+bool WebServer::activate(int port, const TlsCredentials* tls) {
     deactivate();
     m_port = port;
     m_failure.clear();
@@ -37,7 +37,7 @@ bool WebServer::activate(int port) {
         m_failure = std::move(listener.failure);
         return false;
     }
-    m_daemon = HttpDaemon::start(listener.fd, m_handler, m_options, m_failure);
+    m_daemon = HttpDaemon::start(listener.fd, m_handler, m_options, tls, m_failure);
     if (!m_daemon) {
         return false;
     }

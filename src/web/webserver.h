@@ -29,8 +29,9 @@ public:
     bool deactivate();
     // Starts on `port` 1 to 65535, stopping first if it runs; 0 only with
     // the tests' option anyFreePortForTests, for any free port (see
-    // boundPort). False when it cannot listen there; failureReason says why.
-    bool activate(int port);
+    // boundPort). Over TLS with `tls` when it is given. False when it
+    // cannot listen there; failureReason says why.
+    bool activate(int port, const TlsCredentials* tls = nullptr);
     // Why the last activate failed, in the system's words, so that the
     // user learns what to change (a port in use, a port that needs
     // privileges); empty when there is nothing to add.

@@ -34,6 +34,11 @@ struct WebServerOptions {
     // No form needs more. A larger body is refused unread: with 413 when
     // its length is declared, by closing the connection when it is not.
     std::size_t maxBodyBytes = 64 * 1024;
+    // How long a change posted on the control page waits for the main
+    // thread, which alone may ask the control, before the answer says it
+    // was not taken (and it never is). The main thread answers in
+    // milliseconds; this is for a main thread held up by a long task.
+    std::chrono::milliseconds mainThreadPatience{5000};
     // Tests only: port 0 takes any free port, so that tests running side by
     // side never meet on one. The program refuses 0 as out of range.
     bool anyFreePortForTests = false;

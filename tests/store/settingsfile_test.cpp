@@ -68,7 +68,7 @@ const char* const kNewFileWithDefaults =
     "\n[Control]\nEnabled=0\nDailyWriteLimit=20\nPriorityCodes=standard\nTimeRule=0\n"
     "TimeRuleFrom=18:00\nTimeRuleTo=07:00\nTimeRuleInside=SBU\nTimeRuleOutside=Solar first\n"
     "VoltageRule=0\nVoltageRuleAbove=52.0\nVoltageRuleBelow=47.0\nVoltageRuleAbovePriority=SBU\n"
-    "VoltageRuleBelowPriority=Utility first\n";
+    "VoltageRuleBelowPriority=Utility first\nHttpsPort=8443\nCertificateFile=\nKeyFile=\n";
 
 TEST_F(SettingsFileTest, WithoutAFileEveryKeyHasItsDefault) {
     EXPECT_EQ(file().read().settings, TDati{});

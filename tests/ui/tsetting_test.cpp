@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QtTest/QTest>
@@ -48,6 +49,10 @@ std::vector<std::pair<const char*, Field<std::string>>> texts() {
         {"MqttPassword", &TDati::mqttPassword},
         {"MqttTopic", &TDati::mqttTopic},
         {"MqttDiscoveryPrefix", &TDati::mqttDiscoveryPrefix},
+        {"ControlTimeRuleFrom", &TDati::controlTimeRuleFrom},
+        {"ControlTimeRuleTo", &TDati::controlTimeRuleTo},
+        {"ControlVoltageRuleAbove", &TDati::controlVoltageRuleAbove},
+        {"ControlVoltageRuleBelow", &TDati::controlVoltageRuleBelow},
     };
     const std::array basic = {"Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11",
                               "Edit24", "Edit25", "Edit26", "Edit27", "Edit28",
@@ -73,14 +78,24 @@ std::vector<std::pair<const char*, Field<std::string>>> ports() {
 
 std::vector<std::pair<const char*, Field<bool>>> flags() {
     std::vector<std::pair<const char*, Field<bool>>> cases = {
-        {"AutoSearch", &TDati::autoSearch},       {"OnErr", &TDati::mailOnError},
-        {"ReqByWeb", &TDati::reqByWeb},           {"Useinternal", &TDati::useInternal},
-        {"CheckBox1", &TDati::authRequired},      {"CheckBox19", &TDati::proxyRequired},
-        {"LogBasic", &TDati::logBasic},           {"LogComputed", &TDati::logComputed},
-        {"LogEvent", &TDati::logEvent},           {"LogEnergy", &TDati::logEnergy},
-        {"MqttEnabled", &TDati::mqttEnabled},     {"MqttTls", &TDati::mqttTls},
-        {"MqttDiscovery", &TDati::mqttDiscovery}, {"AutoConnect", &TDati::autoConnect},
+        {"AutoSearch", &TDati::autoSearch},
+        {"OnErr", &TDati::mailOnError},
+        {"ReqByWeb", &TDati::reqByWeb},
+        {"Useinternal", &TDati::useInternal},
+        {"CheckBox1", &TDati::authRequired},
+        {"CheckBox19", &TDati::proxyRequired},
+        {"LogBasic", &TDati::logBasic},
+        {"LogComputed", &TDati::logComputed},
+        {"LogEvent", &TDati::logEvent},
+        {"LogEnergy", &TDati::logEnergy},
+        {"MqttEnabled", &TDati::mqttEnabled},
+        {"MqttTls", &TDati::mqttTls},
+        {"MqttDiscovery", &TDati::mqttDiscovery},
+        {"AutoConnect", &TDati::autoConnect},
         {"CheckBox29", &TDati::autoReConnect},
+        {"ControlEnabled", &TDati::controlEnabled},
+        {"ControlTimeRule", &TDati::controlTimeRule},
+        {"ControlVoltageRule", &TDati::controlVoltageRule},
     };
     const std::array mail = {"SendBasic", "SendComputed", "SendEnergy", "SendSwitch", "LineFault"};
     for (std::size_t i = 0; i < mail.size(); ++i) {
@@ -100,6 +115,23 @@ std::vector<std::pair<const char*, Field<std::int32_t>>> indexes() {
     return {{"ComboBox6", &TDati::refreshWeb},
             {"ComboBox1", element(&TDati::timerInput, 0)},
             {"ComboBox2", element(&TDati::timerInput, 1)}};
+}
+
+// Choices stored as their words: two a box, shown and taken.
+struct WordsCase {
+    const char* name;
+    Field<std::string> field;
+    std::string shown;
+    std::string taken;
+};
+std::vector<WordsCase> words() {
+    return {{"ControlPriorityCodes", &TDati::controlPriorityCodes, "menu", "standard"},
+            {"ControlTimeRuleInside", &TDati::controlTimeRuleInside, "SBU", "Utility first"},
+            {"ControlTimeRuleOutside", &TDati::controlTimeRuleOutside, "Solar first", "SBU"},
+            {"ControlVoltageRuleAbovePriority", &TDati::controlVoltageRuleAbovePriority,
+             "Solar first", "SBU"},
+            {"ControlVoltageRuleBelowPriority", &TDati::controlVoltageRuleBelowPriority, "SBU",
+             "Utility first"}};
 }
 
 std::vector<std::pair<const char*, Field<TimeOfDay>>> times() {
@@ -181,7 +213,7 @@ TEST_F(TSettingTest, ShowsItsPagesWithMainFirstAndTheStoredSettings) {
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Main", "Mail", "Basic Info Log",
                                                 "Computed info Log", "Energy/Event Log ", "Timer",
-                                                "BlackList", "MQTT", "Notifications"}));
+                                                "BlackList", "MQTT", "Notifications", "Control"}));
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(setting->windowTitle(), QStringLiteral("Settings"));
     EXPECT_EQ(edit("Edit20")->text(), QStringLiteral("8080"));
@@ -232,6 +264,23 @@ TEST_F(TSettingTest, EachControlShowsItsSettingAndTheWorkingCopyTakesItsEdit) {
                 field<QComboBox>(name)->setCurrentIndex(index);
             });
     }
+    for (const WordsCase& c : words()) {
+        expectShownAndTaken<std::string>(
+            c.name, c.field, c.shown, c.taken,
+            [this](const char* name) {
+                return field<QComboBox>(name)->currentText().toStdString();
+            },
+            [this](const char* name, const std::string& words) {
+                auto* combo = field<QComboBox>(name);
+                combo->setCurrentIndex(combo->findText(QString::fromStdString(words)));
+            });
+    }
+    expectShownAndTaken<std::int32_t>(
+        "ControlDailyWriteLimit", &TDati::controlDailyWriteLimit, 7, 12,
+        [this](const char* name) { return field<QSpinBox>(name)->value(); },
+        [this](const char* name, const std::int32_t& value) {
+            field<QSpinBox>(name)->setValue(value);
+        });
     for (const auto& [name, fieldOf] : times()) {
         expectShownAndTaken<TimeOfDay>(
             name, fieldOf, {7, 5, 9}, {8, 30, 0},
