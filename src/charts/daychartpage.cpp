@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "charts/markupescape.h"
 #include "charts/minmaxreduce.h"
+#include "platform/markupescape.h"
 
 namespace brevanto {
 
@@ -248,7 +248,7 @@ std::string chartPage(const DaySeries& series, std::string_view heading, const L
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/><title>";
-    appendEscaped(page, heading);
+    appendMarkupEscaped(page, heading);
     page +=
         "</title><style>body{font-family:sans-serif;margin:8px;color:#2e2140;background:#f3eff8}"
         "h1{font-size:1.1em}svg{display:block;width:100%;height:auto;max-width:1000px}"
@@ -258,7 +258,7 @@ std::string chartPage(const DaySeries& series, std::string_view heading, const L
         page += liveValuesStyle();
     }
     page += "</style></head><body><h1>";
-    appendEscaped(page, heading);
+    appendMarkupEscaped(page, heading);
     page += "</h1>";
     if (live != nullptr) {
         page += renderLiveValues(*live);

@@ -6,7 +6,7 @@
 
 #include "acquisition/basicvariables.h"
 #include "acquisition/readingkeys.h"
-#include "charts/markupescape.h"
+#include "platform/markupescape.h"
 #include "platform/numberformat.h"
 
 namespace brevanto {
@@ -131,7 +131,7 @@ std::string renderLiveValues(const LiveState& live) {
             html += " data-decimals=\"" + std::to_string(value.decimals) + '"';
         }
         html += '>';
-        appendEscaped(html, valueText(state, value));
+        appendMarkupEscaped(html, valueText(state, value));
         html += "</span>";
         if (*value.unit != '\0') {
             html += ' ';

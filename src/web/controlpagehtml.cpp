@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "web/htmlescape.h"
+#include "platform/markupescape.h"
 
 namespace brevanto {
 namespace {
@@ -20,7 +20,7 @@ void appendHead(std::string& out, std::string_view title) {
     out +=
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    appendHtmlEscaped(out, title);
+    appendMarkupEscaped(out, title);
     out += "</title>\n<style>\n";
     out += kStyle;
     out += "</style>\n</head>\n<body>\n";
@@ -34,7 +34,7 @@ void appendAttribute(std::string& out, std::string_view name, std::string_view v
     out += ' ';
     out += name;
     out += "=\"";
-    appendHtmlEscaped(out, value);
+    appendMarkupEscaped(out, value);
     out += '"';
 }
 
@@ -57,7 +57,7 @@ void appendFormEnd(std::string& out, std::string_view button) {
     out +=
         "<input type=\"password\" name=\"password\" placeholder=\"Web password\" "
         "autocomplete=\"current-password\" required>\n<button type=\"submit\">";
-    appendHtmlEscaped(out, button);
+    appendMarkupEscaped(out, button);
     out += "</button>\n</form>\n";
 }
 
@@ -65,9 +65,9 @@ void appendLabel(std::string& out, const ControlField& field) {
     out += "<label";
     appendAttribute(out, "for", field.key);
     out += '>';
-    appendHtmlEscaped(out, field.label);
+    appendMarkupEscaped(out, field.label);
     out += " <span class=\"now\">now: ";
-    appendHtmlEscaped(out, field.now.empty() ? "unknown" : field.now);
+    appendMarkupEscaped(out, field.now.empty() ? "unknown" : field.now);
     out += "</span></label>\n";
 }
 
@@ -79,7 +79,7 @@ void appendSelect(std::string& out, const ControlField& field) {
         out += "<option";
         appendAttribute(out, "value", choice.value);
         out += choice.value == field.selected ? " selected>" : ">";
-        appendHtmlEscaped(out, choice.words);
+        appendMarkupEscaped(out, choice.words);
         out += "</option>\n";
     }
     out += "</select>\n";
@@ -131,7 +131,7 @@ void appendOutcomes(std::string& out, const ControlPageView& view) {
     out += "<ul>\n";
     for (const ControlRecord& record : view.outcomes) {
         out += "<li>";
-        appendHtmlEscaped(out, record.line);
+        appendMarkupEscaped(out, record.line);
         out += "</li>\n";
     }
     out += "</ul>\n";
@@ -163,14 +163,14 @@ std::string renderControlMessage(std::string_view heading, std::string_view text
     std::string out;
     appendHead(out, heading);
     out += "<h1>";
-    appendHtmlEscaped(out, heading);
+    appendMarkupEscaped(out, heading);
     out += "</h1>\n<p>";
-    appendHtmlEscaped(out, text);
+    appendMarkupEscaped(out, text);
     out += "</p>\n<p><a";
     appendAttribute(out, "href", link);
     out += '>';
-    appendHtmlEscaped(out,
-                      link == kControlPath ? std::string_view("Back to the control page") : link);
+    appendMarkupEscaped(out,
+                        link == kControlPath ? std::string_view("Back to the control page") : link);
     out += "</a></p>\n";
     appendEnd(out);
     return out;

@@ -9,6 +9,7 @@
 
 #include "acquisition/readplot.h"
 #include "platform/queuedinvoker.h"
+#include "support/lineservices.h"
 #include "support/manualclock.h"
 #include "support/recordingeventsink.h"
 #include "support/recordingprompts.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class MeasurementCycleTest : public ::testing::Test {
+class MeasurementCycleTest : public ::testing::Test, protected testing::LineServices {
 protected:
     MeasurementCycleTest() {
         link.setShowAllErrors(true);
@@ -50,25 +51,10 @@ protected:
 
     // Exactly one cycle, on a thread of its own, as the reading thread runs it.
     void runOneCycle() {
-        std::atomic<bool> done{false};
-        std::thread reading([&] {
-            cycle.ReadInverter();
-            done = true;
-        });
-        const bool ended = testing::waitUntil([&] { return done.load(); }, invoker);
-        reading.join();
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(testing::runBesideInbox([&] { cycle.ReadInverter(); }, invoker));
     }
 
     testing::SimProcess sim;
-    testing::RecordingPrompts prompts;
-    testing::RecordingEventSink events;
-    testing::ManualClock clock;
-    QueuedInvoker invoker;
-    LinkState linkState;
-    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
-    DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
-    Services services{clock, format, prompts, invoker, events, {}};
     MeasurementCycle cycle{services, link, linkState, [](int, int high) { return high; }};
     const InverterReadings& readings = cycle.readings();
 };

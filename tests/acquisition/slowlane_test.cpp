@@ -3,12 +3,10 @@
 // unit's warnings and settings change.
 #include "acquisition/slowlane.h"
 
-#include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "platform/queuedinvoker.h"
+#include "support/lineservices.h"
 #include "support/manualclock.h"
 #include "support/recordingeventsink.h"
 #include "support/recordingprompts.h"
@@ -20,8 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SlowLaneTest : public ::testing::Test {
+class SlowLaneTest : public ::testing::Test, protected testing::LineServices {
 protected:
+    SlowLaneTest() : LineServices({{2026, 12, 14}, {12, 0, 0, 0}}) {}
     void connectTo(testing::SimProcess& sim) {
         linkState.setPhase(LinkPhase::Running);
         ASSERT_EQ(link.open(sim.linkPath().string()), 0);
@@ -30,26 +29,12 @@ protected:
     // One run on a thread of its own, as the reading thread runs it, with
     // this thread serving the hand-overs.
     void runLane(bool afterCycle = true, bool configurationChanged = false) {
-        std::atomic<bool> done{false};
-        std::thread reading([&] {
-            lane.run(afterCycle, configurationChanged);
-            done = true;
-        });
-        const bool ended = testing::waitUntil([&] { return done.load(); }, invoker);
-        reading.join();
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(
+            testing::runBesideInbox([&] { lane.run(afterCycle, configurationChanged); }, invoker));
     }
 
     const InverterFacts& facts() const { return knowledge.facts(); }
 
-    testing::RecordingPrompts prompts;
-    testing::RecordingEventSink events;
-    testing::ManualClock clock{{{2026, 12, 14}, {12, 0, 0, 0}}};
-    QueuedInvoker invoker;
-    LinkState linkState;
-    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
-    DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
-    Services services{clock, format, prompts, invoker, events, {}};
     InverterKnowledge knowledge{services};
     SlowLane lane{services, link, linkState, knowledge};
 };

@@ -2,10 +2,8 @@
 // reply, the panel's texts are made from that reading, the day's row is
 // taken from the same texts as the sampling takes it, and the curve's point
 // for that row shows the figure the panel showed.
-#include <atomic>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 #include "charts/dayseries.h"
 #include "platform/numberformat.h"
 #include "platform/queuedinvoker.h"
+#include "support/lineservices.h"
 #include "support/manualclock.h"
 #include "support/recordingeventsink.h"
 #include "support/recordingprompts.h"
@@ -44,7 +43,7 @@ std::string qpigsCommand(const RowCase& row) {
            " 00000 00010110 00 00 00473 010";
 }
 
-class SolarPowerCurveTest : public ::testing::Test {
+class SolarPowerCurveTest : public ::testing::Test, protected testing::LineServices {
 protected:
     SolarPowerCurveTest() {
         linkState.setPhase(LinkPhase::Running);
@@ -53,25 +52,10 @@ protected:
 
     // Exactly one cycle, on a thread of its own, as the reading thread runs it.
     void runOneCycle() {
-        std::atomic<bool> done{false};
-        std::thread reading([&] {
-            cycle.ReadInverter();
-            done = true;
-        });
-        const bool ended = testing::waitUntil([&] { return done.load(); }, invoker);
-        reading.join();
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(testing::runBesideInbox([&] { cycle.ReadInverter(); }, invoker));
     }
 
     testing::SimProcess sim;
-    testing::RecordingPrompts prompts;
-    testing::RecordingEventSink events;
-    testing::ManualClock clock;
-    QueuedInvoker invoker;
-    LinkState linkState;
-    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
-    DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
-    Services services{clock, format, prompts, invoker, events, {}};
     MeasurementCycle cycle{services, link, linkState};
 };
 

@@ -3,13 +3,11 @@
 // journal's lines, the records, the day's limit and the held codes.
 #include "control/invertercontrol.h"
 
-#include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "acquisition/slowlane.h"
 #include "platform/queuedinvoker.h"
+#include "support/lineservices.h"
 #include "support/manualclock.h"
 #include "support/recordingeventsink.h"
 #include "support/recordingprompts.h"
@@ -22,9 +20,9 @@ namespace {
 
 constexpr ControlSettings kOn{true, 20, PriorityCodes::Standard};
 
-class InverterControlTest : public ::testing::Test {
+class InverterControlTest : public ::testing::Test, protected testing::LineServices {
 protected:
-    InverterControlTest() {
+    InverterControlTest() : LineServices({{2026, 12, 14}, {12, 0, 0, 0}}) {
         linkState.setPhase(LinkPhase::Running);
         EXPECT_EQ(link.open(sim.linkPath().string()), 0);
         records = std::make_unique<Subscription>(
@@ -36,14 +34,7 @@ protected:
     // One run on a thread of its own, as the reading thread runs it, with
     // this thread serving the hand-overs.
     void runLane() {
-        std::atomic<bool> done{false};
-        std::thread reading([&] {
-            lane.run(true, false);
-            done = true;
-        });
-        const bool ended = testing::waitUntil([&] { return done.load(); }, invoker);
-        reading.join();
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(testing::runBesideInbox([&] { lane.run(true, false); }, invoker));
     }
 
     // The change asked and carried out; the record of its outcome.
@@ -68,16 +59,7 @@ protected:
 
     std::string eeprom() { return sim.command("eeprom"); }
 
-    testing::TempDir dir;
     testing::SimProcess sim;
-    testing::RecordingPrompts prompts;
-    testing::RecordingEventSink events;
-    testing::ManualClock clock{{{2026, 12, 14}, {12, 0, 0, 0}}};
-    QueuedInvoker invoker;
-    LinkState linkState;
-    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
-    DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
-    Services services{clock, format, prompts, invoker, events, {}};
     InverterKnowledge knowledge{services};
     SlowLane lane{services, link, linkState, knowledge};
     std::unique_ptr<InverterControl> control = makeControl();

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <set>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 #include "acquisition/slowlane.h"
 #include "platform/queuedinvoker.h"
 #include "publish/mqttpublisher.h"
+#include "support/lineservices.h"
 #include "support/manualclock.h"
 #include "support/mosquittoprocess.h"
 #include "support/mqttrecorder.h"
@@ -54,9 +54,9 @@ std::set<std::string> controlConfigTopics(const testing::MqttRecorder& recorder)
     return topics;
 }
 
-class MqttControlTest : public ::testing::Test {
+class MqttControlTest : public ::testing::Test, protected testing::LineServices {
 protected:
-    MqttControlTest() {
+    MqttControlTest() : LineServices({{2026, 12, 14}, {12, 0, 0, 0}}) {
         linkState.setPhase(LinkPhase::Running);
         EXPECT_EQ(link.open(sim.linkPath().string()), 0);
         runLane();  // what the unit holds now
@@ -66,14 +66,7 @@ protected:
     // One run on a thread of its own, as the reading thread runs it, with
     // this thread serving the hand-overs.
     void runLane() {
-        std::atomic<bool> done{false};
-        std::thread reading([&] {
-            lane.run(true, false);
-            done = true;
-        });
-        const bool ended = testing::waitUntil([&] { return done.load(); }, invoker);
-        reading.join();
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(testing::runBesideInbox([&] { lane.run(true, false); }, invoker));
     }
 
     // The publisher connects once a state names the inverter.
@@ -120,16 +113,7 @@ protected:
         return {};
     }
 
-    testing::TempDir dir;
     testing::SimProcess sim;
-    testing::RecordingPrompts prompts;
-    testing::RecordingEventSink events;
-    testing::ManualClock clock{{{2026, 12, 14}, {12, 0, 0, 0}}};
-    QueuedInvoker invoker;
-    LinkState linkState;
-    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
-    DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
-    Services services{clock, format, prompts, invoker, events, {}};
     InverterKnowledge knowledge{services};
     SlowLane lane{services, link, linkState, knowledge};
     InverterControl control{services, knowledge, linkState, lane,

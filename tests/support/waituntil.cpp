@@ -1,5 +1,6 @@
 #include "support/waituntil.h"
 
+#include <atomic>
 #include <thread>
 
 #include "platform/queuedinvoker.h"
@@ -34,6 +35,18 @@ bool waitUntil(const std::function<bool()>& done, QueuedInvoker& inbox,
                std::chrono::milliseconds guard) {
     return waitUntil(
         done, [&] { inbox.runUntil(done, kServeSlice); }, guard);
+}
+
+bool runBesideInbox(const std::function<void()>& work, QueuedInvoker& inbox,
+                    std::chrono::milliseconds guard) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    const bool ended = waitUntil([&] { return done.load(); }, inbox, guard);
+    worker.join();
+    return ended;
 }
 
 void pauseBriefly() {

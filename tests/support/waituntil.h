@@ -27,6 +27,12 @@ bool waitUntil(const std::function<bool()>& done, const std::function<void()>& s
 bool waitUntil(const std::function<bool()>& done, QueuedInvoker& inbox,
                std::chrono::milliseconds guard = kWaitGuard);
 
+// Runs `work` on a thread of its own, as the reading thread runs its
+// cycles and its slow lane, while this thread serves `inbox` as the main
+// thread would; true once the work has ended within `guard`.
+bool runBesideInbox(const std::function<void()>& work, QueuedInvoker& inbox,
+                    std::chrono::milliseconds guard = kWaitGuard);
+
 // A step for waits on what no inbox brings about (another process, a file):
 // a short pause, so the wait does not burn a core.
 void pauseBriefly();

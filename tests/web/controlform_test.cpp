@@ -4,9 +4,9 @@
 // whatever the page shows.
 #include <gtest/gtest.h>
 
+#include "platform/markupescape.h"
 #include "web/constanttime.h"
 #include "web/formfields.h"
-#include "web/htmlescape.h"
 #include "web/loopbackpeer.h"
 #include "web/settingchangeform.h"
 
@@ -151,10 +151,10 @@ TEST(LoopbackPeer, OnlyThisMachinesOwnAddressesAreLoopback) {
 }
 
 TEST(HtmlEscape, MarkupStaysTextAndAttributesStayClosed) {
-    EXPECT_EQ(htmlEscaped(R"(<script>alert("x")</script> & 'q')"),
+    EXPECT_EQ(markupEscaped(R"(<script>alert("x")</script> & 'q')"),
               "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;q&#39;");
-    EXPECT_EQ(htmlEscaped(std::string("a\0b\x01\tc\nd\x7f", 9)), "ab\tc\nd\x7f");
-    EXPECT_EQ(htmlEscaped("48.0 V \xc3\xa9"), "48.0 V \xc3\xa9");
+    EXPECT_EQ(markupEscaped(std::string("a\0b\x01\tc\nd\x7f", 9)), "ab\tc\nd\x7f");
+    EXPECT_EQ(markupEscaped("48.0 V \xc3\xa9"), "48.0 V \xc3\xa9");
 }
 
 }  // namespace

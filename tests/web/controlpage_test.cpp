@@ -16,6 +16,7 @@
 #include "curlclient.h"
 #include "platform/queuedinvoker.h"
 #include "support/freeport.h"
+#include "support/lineservices.h"
 #include "support/manualclock.h"
 #include "support/recordingeventsink.h"
 #include "support/recordingprompts.h"
@@ -68,7 +69,7 @@ bool contains(const std::string& text, const std::string& fragment) {
     return text.find(fragment) != std::string::npos;
 }
 
-class ControlPageTest : public ::testing::Test {
+class ControlPageTest : public ::testing::Test, protected testing::LineServices {
 protected:
     ControlPageTest() {
         linkState.setPhase(LinkPhase::Running);
@@ -89,14 +90,7 @@ protected:
     }
 
     void runLane() {
-        std::atomic<bool> done{false};
-        std::thread reading([&] {
-            lane.run(true, false);
-            done = true;
-        });
-        const bool ended = testing::waitUntil([&] { return done.load(); }, invoker);
-        reading.join();
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(testing::runBesideInbox([&] { lane.run(true, false); }, invoker));
     }
 
     // curl on a thread of its own, this thread serving the main thread's
@@ -141,16 +135,7 @@ protected:
         return events.messagesOf(EventKind::InverterControl);
     }
 
-    testing::TempDir dir;
     testing::SimProcess sim;
-    testing::RecordingPrompts prompts;
-    testing::RecordingEventSink events;
-    testing::ManualClock clock;
-    QueuedInvoker invoker;
-    LinkState linkState;
-    InverterLink link{prompts, events, [this] { return linkState.connected(); }};
-    DateTimeFormat format{"%d.%m.%Y", "%H:%M:%S"};
-    Services services{clock, format, prompts, invoker, events, dir.path()};
     InverterKnowledge knowledge{services};
     SlowLane lane{services, link, linkState, knowledge};
     InverterControl control{services, knowledge, linkState, lane,

@@ -1,8 +1,8 @@
-#include "charts/markupescape.h"
+#include "platform/markupescape.h"
 
 namespace brevanto {
 
-void appendEscaped(std::string& out, std::string_view text) {
+void appendMarkupEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
             case '<':
@@ -17,13 +17,21 @@ void appendEscaped(std::string& out, std::string_view text) {
             case '"':
                 out += "&quot;";
                 break;
+            case '\'':
+                out += "&#39;";
+                break;
             default:
-                // Control characters have no place in XML text.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') {
                     out += c;
                 }
         }
     }
+}
+
+std::string markupEscaped(std::string_view text) {
+    std::string out;
+    appendMarkupEscaped(out, text);
+    return out;
 }
 
 }  // namespace brevanto
