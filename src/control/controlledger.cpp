@@ -10,12 +10,6 @@
 namespace brevanto {
 namespace {
 
-std::string dateText(const LocalDate& day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
-    return text;
-}
-
 std::optional<LocalDate> parsedDate(const std::string& text) {
     LocalDate day;
     char end = 0;
@@ -58,7 +52,7 @@ void ControlLedger::load() {
 }
 
 bool ControlLedger::save() const {
-    std::string text = "writes " + dateText(m_day) + " " + std::to_string(m_writes) + "\n";
+    std::string text = "writes " + isoDate(m_day) + " " + std::to_string(m_writes) + "\n";
     if (!m_heldUnder.empty()) {
         text += "numbering " + m_heldUnder + "\n";
     }

@@ -216,10 +216,10 @@ void InverterControl::finish(const Sent& sent, const WriteOutcome& outcome) {
         result.line = "Inverter setting not confirmed: " + what +
                       ": the unit answered ACK but still reads " + readBack->value + ".";
     }
+    if (outcome.reply == WriteReply::NotSent) {
+        m_ledger.uncountWrite(m_services.clock.now().date);
+    }
     if (outcome.reply == WriteReply::NotSent || result.outcome == ControlOutcome::Mismatch) {
-        if (outcome.reply == WriteReply::NotSent) {
-            m_ledger.uncountWrite(m_services.clock.now().date);
-        }
         saveLedger();
     }
     const bool held = result.outcome == ControlOutcome::Mismatch;

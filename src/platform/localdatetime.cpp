@@ -1,6 +1,7 @@
 #include "platform/localdatetime.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace brevanto {
 
@@ -25,6 +26,12 @@ bool isValidDate(const LocalDate& date) {
                                           std::chrono::month{static_cast<unsigned>(date.month)},
                                           std::chrono::day{static_cast<unsigned>(date.day)}};
     return ymd.ok();
+}
+
+std::string isoDate(const LocalDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
 }
 
 bool isValidTime(const TimeOfDay& time) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <compare>
+#include <string>
 
 namespace brevanto {
 
@@ -38,5 +39,7 @@ int daysFromCivil(const LocalDate& date);
 LocalDate civilFromDays(int days);
 bool isValidDate(const LocalDate& date);
 bool isValidTime(const TimeOfDay& time);
+// "2026-12-14": the date in file names and the program's own records.
+std::string isoDate(const LocalDate& date);
 
 }  // namespace brevanto

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -29,9 +28,7 @@ std::string copyPrefix(const std::filesystem::path& file) {
 
 std::filesystem::path copyName(const std::filesystem::path& file, const LocalDate& date,
                                int attempt) {
-    char day[16];
-    std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
-    std::string name = copyPrefix(file) + day;
+    std::string name = copyPrefix(file) + isoDate(date);
     if (attempt > 1) {
         name += "." + std::to_string(attempt);
     }

@@ -1,7 +1,5 @@
 #include "store/tornrecord.h"
 
-#include <cstdio>
-
 #include "platform/filesync.h"
 
 namespace brevanto {
@@ -18,10 +16,8 @@ LastLine splitLastLine(std::string_view text) {
 
 void keepTornAside(const std::filesystem::path& root, const std::filesystem::path& file,
                    std::string_view rest, const LocalDate& today, EventSink& events) {
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year, today.month, today.day);
     std::filesystem::path aside = file;
-    aside += std::string(".torn-") + date;
+    aside += ".torn-" + isoDate(today);
     std::string line(rest);
     line += "\r\n";
     if (appendWhole(root / aside, line) == 0) {
